@@ -1,0 +1,228 @@
+// GlobalAlloc and friends over a handle table: each handle carries a slot index and a
+// generation, so a freed or forged handle is refused instead of reaching freed memory.
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/control.h"
+#include "platform/memory/memory.h"
+#include "platform/system/last_error.h"
+
+namespace {
+
+struct Block {
+    void* memory = nullptr;
+    SIZE_T bytes = 0;
+    UINT locks = 0;
+    uint32_t generation = 0;
+    bool inUse = false;
+    bool lockRefused = false;
+};
+
+constexpr uint32_t kSlotBits = 20;
+constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+constexpr uint32_t kGenerationMask = (1u << (32 - kSlotBits)) - 1;
+// Reusable blocks are kept up to this many bytes in all.
+constexpr SIZE_T kReusePoolLimit = SIZE_T(768) << 20;
+
+#ifdef VIMO_SANITIZE
+bool g_reuse = false;
+#else
+bool g_reuse = true;
+#endif
+
+std::vector<Block> g_blocks(1);  // slot 0 is never used: a handle is never null
+std::vector<uint32_t> g_freeSlots;
+std::multimap<SIZE_T, void*> g_pool;
+SIZE_T g_pooledBytes = 0;
+size_t g_live = 0;
+
+HGLOBAL MakeHandle(uint32_t slot, uint32_t generation) {
+    // Low bits stay clear so that a handle never looks like a small integer or an address.
+    const uintptr_t token = (uintptr_t(generation & kGenerationMask) << kSlotBits | slot) << 4 | 0x8;
+    return reinterpret_cast<HGLOBAL>(token);
+}
+
+Block* Find(HGLOBAL memory) {
+    const uintptr_t token = reinterpret_cast<uintptr_t>(memory);
+    if ((token & 0xF) != 0x8) {
+        return nullptr;
+    }
+    const uint32_t slot = uint32_t(token >> 4) & kSlotMask;
+    const uint32_t generation = uint32_t(token >> (4 + kSlotBits)) & kGenerationMask;
+    if (slot == 0 || slot >= g_blocks.size()) {
+        return nullptr;
+    }
+    Block& block = g_blocks[slot];
+    if (!block.inUse || block.generation != generation) {
+        return nullptr;
+    }
+    return &block;
+}
+
+void* TakeMemory(SIZE_T bytes) {
+    auto pooled = g_pool.find(bytes);
+    if (pooled != g_pool.end()) {
+        void* memory = pooled->second;
+        g_pool.erase(pooled);
+        g_pooledBytes -= bytes;
+        return memory;
+    }
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void GiveBackMemory(void* memory, SIZE_T bytes) {
+    if (g_reuse && bytes >= 4096 && bytes <= kReusePoolLimit) {
+        while (g_pooledBytes + bytes > kReusePoolLimit && !g_pool.empty()) {
+            auto oldest = g_pool.begin();
+            g_pooledBytes -= oldest->first;
+            std::free(oldest->second);
+            g_pool.erase(oldest);
+        }
+        g_pool.emplace(bytes, memory);
+        g_pooledBytes += bytes;
+        return;
+    }
+    std::free(memory);
+}
+
+}  // namespace
+
+extern "C" {
+
+// GlobalAlloc: null and ERROR_NOT_ENOUGH_MEMORY when the block cannot be had.
+HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
+    if (g_freeSlots.empty() && g_blocks.size() > kSlotMask) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    void* memory = TakeMemory(bytes);
+    if (memory == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (flags & GMEM_ZEROINIT) {
+        std::memset(memory, 0, bytes);
+    }
+    uint32_t slot;
+    if (!g_freeSlots.empty()) {
+        slot = g_freeSlots.back();
+        g_freeSlots.pop_back();
+    } else {
+        slot = uint32_t(g_blocks.size());
+        g_blocks.emplace_back();
+    }
+    Block& block = g_blocks[slot];
+    block.memory = memory;
+    block.bytes = bytes;
+    block.locks = 0;
+    block.inUse = true;
+    block.lockRefused = false;
+    ++g_live;
+    return MakeHandle(slot, block.generation);
+}
+
+// GlobalLock: the block's address, one more lock; null for an invalid handle.
+LPVOID WINAPI GlobalLock(HGLOBAL memory) {
+    Block* block = Find(memory);
+    if (block == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (block->lockRefused) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    ++block->locks;
+    return block->memory;
+}
+
+// GlobalUnlock: TRUE while locks remain; FALSE with ERROR_SUCCESS at the last unlock, FALSE with
+// ERROR_NOT_LOCKED when the block was not locked.
+BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
+    Block* block = Find(memory);
+    if (block == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (block->locks == 0) {
+        SetLastError(ERROR_NOT_LOCKED);
+        return FALSE;
+    }
+    --block->locks;
+    if (block->locks == 0) {
+        SetLastError(ERROR_SUCCESS);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// GlobalFree: null on success, the handle itself when it is not a live handle.
+HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
+    Block* block = Find(memory);
+    if (block == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return memory;
+    }
+    GiveBackMemory(block->memory, block->bytes);
+    const uint32_t slot = uint32_t(block - g_blocks.data());
+    *block = Block{};
+    block->generation = (g_blocks[slot].generation + 1) & kGenerationMask;
+    g_freeSlots.push_back(slot);
+    --g_live;
+    return nullptr;
+}
+
+SIZE_T WINAPI GlobalSize(HGLOBAL memory) {
+    Block* block = Find(memory);
+    if (block == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return block->bytes;
+}
+
+size_t PlatformLiveGlobalHandles() { return g_live; }
+
+size_t PlatformLockedGlobalHandles() {
+    size_t locked = 0;
+    for (const Block& block : g_blocks) {
+        locked += (block.inUse && block.locks > 0) ? 1 : 0;
+    }
+    return locked;
+}
+
+UINT PlatformGlobalLockCount(HGLOBAL memory) {
+    Block* block = Find(memory);
+    return block == nullptr ? 0 : block->locks;
+}
+
+void PlatformSetGlobalLockRefused(HGLOBAL memory, BOOL refused) {
+    if (Block* block = Find(memory)) {
+        block->lockRefused = refused != FALSE;
+    }
+}
+
+void PlatformSetMemoryReuse(BOOL reuse) {
+#ifdef VIMO_SANITIZE
+    (void)reuse;
+#else
+    g_reuse = reuse != FALSE;
+    if (!g_reuse) {
+        PlatformReleaseReusableMemory();
+    }
+#endif
+}
+
+BOOL PlatformMemoryReuse() { return g_reuse ? TRUE : FALSE; }
+
+void PlatformReleaseReusableMemory() {
+    for (auto& [bytes, memory] : g_pool) {
+        std::free(memory);
+    }
+    g_pool.clear();
+    g_pooledBytes = 0;
+}
+
+}  // extern "C"

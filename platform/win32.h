@@ -1,0 +1,11 @@
+// The part of the Win32 API that the plug-ins call. On Windows this is the system's own
+// <windows.h>; elsewhere it is our subset, declared under the same names and sizes.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "platform/types.h"
+#include "platform/memory/memory.h"
+#include "platform/system/last_error.h"
+#endif

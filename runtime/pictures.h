@@ -1,0 +1,18 @@
+// Host pictures: packed bottom-up DIBs in global-memory handles, each with at most one mask.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/plugin_abi.h"
+
+namespace rt {
+
+// A new picture with one reference owned by the caller, or null when it cannot exist (a side
+// below 1, a byte size that overflows, more pixel data than the limit) or a fault says so.
+// 16, 24, 32 bits: white. 1, 2, 4, 8 bits: `table` as the colour table, every pixel index 0.
+REALpicture CreatePicture(int32_t width, int32_t height, int32_t depth, const std::vector<uint32_t>& table);
+REALpicture CreatePictureFromDib(const std::vector<uint8_t>& packedDib);  // null if malformed
+bool IsPicture(REALobject object);
+
+}  // namespace rt
