@@ -167,8 +167,9 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
     }
     GiveBackMemory(block->memory, block->bytes);
     const uint32_t slot = uint32_t(block - g_blocks.data());
+    const uint32_t nextGeneration = (block->generation + 1) & kGenerationMask;
     *block = Block{};
-    block->generation = (g_blocks[slot].generation + 1) & kGenerationMask;
+    block->generation = nextGeneration;
     g_freeSlots.push_back(slot);
     --g_live;
     return nullptr;

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything into build/ (or $1) and runs every test. SANITIZE=1 builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+build=${1:-build}
+flags=()
+[[ ${SANITIZE:-0} == 1 ]] && flags+=(-DVIMO_SANITIZE=ON)
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
