@@ -8,4 +8,13 @@
 #include "platform/types.h"
 #include "platform/memory/memory.h"
 #include "platform/system/last_error.h"
+#include "platform/system/system.h"
+#include "platform/gdi/gdi.h"
+#endif
+
+// A wide (WCHAR) string literal in the same source on both sides: WIDE_TEXT("HEADER").
+#ifdef _WIN32
+#define WIDE_TEXT(s) L##s
+#else
+#define WIDE_TEXT(s) u##s
 #endif
