@@ -92,8 +92,9 @@ public:
     void setPictureByteLimit(uint64_t bytes);  // pixel data allowed per picture; default 1 GiB
     REALResolver resolver() const;
 
-    // Plug-ins.
+    // Plug-ins. Loading a library already loaded does nothing more and succeeds.
     bool load(const std::string& path, std::string* error);
+    const std::vector<int32_t>& pluginVersions() const;  // RegisterPluginVersion calls, in order
 
     // Registrations, with declaration strings exactly as registered.
     struct Registration {
@@ -123,6 +124,7 @@ public:
     ObjectRef newInstance(const std::string& className);  // constructor run; null if unknown
     std::string className(REALobject object) const;
     size_t liveObjects() const;
+    size_t liveStrings() const;
 
     // Pictures: packed bottom-up DIBs in global-memory handles.
     ObjectRef newPicture(int32_t width, int32_t height, int32_t depth);  // 16, 24, 32; white
@@ -143,6 +145,8 @@ public:
     void failNextPictureCreations(int count);
 
 private:
+    friend void RecordMessage(const std::string& text);
+    friend void RecordPluginVersion(int32_t version);
     Host();
     struct State;
     std::unique_ptr<State> state_;

@@ -1,0 +1,583 @@
+// Calling what the plug-ins registered as BASIC would: overload resolution over the parsed
+// declarations, then the call through libffi with the ABI's C types, results turned into Values.
+#include <ffi.h>
+
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "runtime/classes.h"
+#include "runtime/host.h"
+#include "runtime/objects.h"
+#include "runtime/registry.h"
+#include "runtime/strings.h"
+
+namespace rt {
+namespace {
+
+// How a declared BASIC type travels in C.
+enum class CType { Integer, Double, Boolean, Color, String, Object, IntegerRef, DoubleRef, Unsupported };
+
+CType TypeOf(const std::string& type, bool byRef) {
+    if (byRef) {
+        return type == "integer" ? CType::IntegerRef : type == "double" ? CType::DoubleRef : CType::Unsupported;
+    }
+    if (type == "integer") return CType::Integer;
+    if (type == "double") return CType::Double;
+    if (type == "boolean") return CType::Boolean;
+    if (type == "color") return CType::Color;
+    if (type == "string") return CType::String;
+    return CType::Object;
+}
+
+ffi_type* FfiType(CType type) {
+    switch (type) {
+        case CType::Integer: return &ffi_type_sint32;
+        case CType::Double: return &ffi_type_double;
+        case CType::Boolean: return &ffi_type_uint8;
+        case CType::Color: return &ffi_type_uint32;
+        default: return &ffi_type_pointer;
+    }
+}
+
+bool InInt32(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
+
+// Does `argument` fit a parameter of `type`? 2 = its own kind, 1 = converted, 0 = no.
+int Fit(const Value& argument, const std::string& type, bool byRef) {
+    const CType ctype = TypeOf(type, byRef);
+    if (argument.byRef || byRef) {
+        return argument.byRef && (ctype == CType::IntegerRef || ctype == CType::DoubleRef) ? 2 : 0;
+    }
+    switch (argument.kind) {
+        case Value::Kind::Nil:
+            return ctype == CType::Object ? 2 : 0;
+        case Value::Kind::Integer:
+            if (ctype == CType::Double) return 1;
+            if (!InInt32(argument.integer)) return 0;
+            return ctype == CType::Integer ? 2 : ctype == CType::Color ? 1 : 0;
+        case Value::Kind::Hex:
+            if (argument.integer < 0 || argument.integer > UINT32_MAX) return 0;
+            return ctype == CType::Color ? 2 : ctype == CType::Integer ? 1 : 0;
+        case Value::Kind::Double:
+            return ctype == CType::Double ? 2 : 0;
+        case Value::Kind::Boolean:
+            return ctype == CType::Boolean ? 2 : 0;
+        case Value::Kind::String:
+            return ctype == CType::String ? 2 : 0;
+        case Value::Kind::Object: {
+            if (ctype != CType::Object) return 0;
+            for (const ClassInfo* cls = ClassOf(argument.object.get()); cls != nullptr;
+                 cls = cls->superName.empty() ? nullptr : FindClass(cls->superName)) {
+                if (Lower(cls->name) == type) return 2;
+            }
+            return 0;
+        }
+    }
+    return 0;
+}
+
+std::string KindName(const Value& value) {
+    if (value.byRef) return "ByRef";
+    switch (value.kind) {
+        case Value::Kind::Nil: return "nil";
+        case Value::Kind::Integer: return "Integer";
+        case Value::Kind::Hex: return "Hex";
+        case Value::Kind::Double: return "Double";
+        case Value::Kind::Boolean: return "Boolean";
+        case Value::Kind::String: return "String";
+        case Value::Kind::Object: {
+            const ClassInfo* cls = ClassOf(value.object.get());
+            return cls != nullptr ? cls->name : "nil";
+        }
+    }
+    return "";
+}
+
+// The storage of one C argument; `pointer` is what a ByRef parameter receives.
+struct Slot {
+    int32_t integer = 0;
+    double real = 0.0;
+    uint8_t boolean = 0;
+    uint32_t colour = 0;
+    void* pointer = nullptr;
+    intptr_t param = 0;
+};
+
+// Holds the C arguments of one call and gives back the strings it built, on every path.
+class Arguments {
+public:
+    explicit Arguments(size_t count) : slots_(count) {
+        types_.reserve(count);
+        values_.reserve(count);
+    }
+    Arguments(const Arguments&) = delete;
+    Arguments& operator=(const Arguments&) = delete;
+    ~Arguments() {
+        for (REALstring string : strings_) {
+            ReleaseString(string);
+        }
+    }
+
+    void addPointer(void* pointer) {
+        Slot& slot = slots_[types_.size()];
+        slot.pointer = pointer;
+        push(&ffi_type_pointer, &slot.pointer);
+    }
+
+    // A property's pointer-sized parameter.
+    void addParam(intptr_t param) {
+        Slot& slot = slots_[types_.size()];
+        slot.param = param;
+        push(sizeof(intptr_t) == 8 ? &ffi_type_sint64 : &ffi_type_sint32, &slot.param);
+    }
+
+    // A BASIC value as a C argument of `type` (the value was checked to fit).
+    void add(const Value& value, CType type) {
+        Slot& slot = slots_[types_.size()];
+        switch (type) {
+            case CType::Integer:
+                slot.integer = static_cast<int32_t>(static_cast<uint32_t>(value.integer));
+                return push(&ffi_type_sint32, &slot.integer);
+            case CType::Double:
+                slot.real = value.kind == Value::Kind::Double ? value.real : static_cast<double>(value.integer);
+                return push(&ffi_type_double, &slot.real);
+            case CType::Boolean:
+                slot.boolean = value.integer != 0 ? 1 : 0;
+                return push(&ffi_type_uint8, &slot.boolean);
+            case CType::Color:
+                slot.colour = static_cast<uint32_t>(value.integer);
+                return push(&ffi_type_uint32, &slot.colour);
+            case CType::String:
+                slot.pointer = NewString(value.text, value.encoding);
+                strings_.push_back(static_cast<REALstring>(slot.pointer));
+                return push(&ffi_type_pointer, &slot.pointer);
+            case CType::Object:
+                slot.pointer = value.kind == Value::Kind::Object ? value.object.get() : nullptr;
+                return push(&ffi_type_pointer, &slot.pointer);
+            case CType::IntegerRef:
+                slot.integer = value.kind == Value::Kind::Integer && InInt32(value.integer)
+                                   ? static_cast<int32_t>(value.integer) : 0;
+                slot.pointer = &slot.integer;
+                return push(&ffi_type_pointer, &slot.pointer);
+            case CType::DoubleRef:
+                slot.real = value.kind == Value::Kind::Double ? value.real : 0.0;
+                slot.pointer = &slot.real;
+                return push(&ffi_type_pointer, &slot.pointer);
+            case CType::Unsupported:
+                return;
+        }
+    }
+
+    // The value a ByRef slot holds after the call.
+    Value byRefValue(size_t index, CType type) const {
+        Value value = type == CType::IntegerRef ? Value::integerValue(slots_[index].integer)
+                                                : Value::realValue(slots_[index].real);
+        value.byRef = true;
+        return value;
+    }
+
+    // Calls `function`; the result is turned into a Value of `resultType`.
+    Value call(REALproc function, const std::string& resultType) {
+        const CType ctype = resultType.empty() ? CType::Unsupported : TypeOf(resultType, false);
+        ffi_type* returnType = resultType.empty() ? &ffi_type_void : FfiType(ctype);
+        ffi_cif cif;
+        if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types_.size()), returnType, types_.data()) !=
+            FFI_OK) {
+            return Value::nil();
+        }
+        union {
+            ffi_arg integral;
+            double real;
+            void* pointer;
+        } result;
+        std::memset(&result, 0, sizeof result);
+        ffi_call(&cif, function, &result, values_.data());
+        if (resultType.empty()) {
+            return Value::nil();
+        }
+        return ResultValue(ctype, result.integral, result.real, result.pointer);
+    }
+
+    static Value ResultValue(CType type, ffi_arg integral, double real, void* pointer) {
+        switch (type) {
+            case CType::Integer:
+                return Value::integerValue(static_cast<int32_t>(static_cast<uint32_t>(integral)));
+            case CType::Double:
+                return Value::realValue(real);
+            case CType::Boolean:
+                return Value::boolean(static_cast<uint8_t>(integral) != 0);
+            case CType::Color:
+                return Value::hex(static_cast<uint32_t>(integral));
+            case CType::String: {
+                Value value = Value::string("");
+                auto* string = static_cast<REALstring>(pointer);
+                if (!StringContents(string, &value.text, &value.encoding)) {
+                    return Value::nil();
+                }
+                ReleaseString(string);
+                return value;
+            }
+            default:
+                return Value::objectValue(ObjectRef::adopt(static_cast<REALobject>(pointer)));
+        }
+    }
+
+private:
+    void push(ffi_type* type, void* value) {
+        types_.push_back(type);
+        values_.push_back(value);
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<ffi_type*> types_;
+    std::vector<void*> values_;
+    std::vector<REALstring> strings_;
+};
+
+// The member sets a receiver reaches: its class, then its superclasses; every set for nil.
+std::vector<const Members*> MembersOf(const Value& receiver) {
+    std::vector<const Members*> sets;
+    if (receiver.kind != Value::Kind::Object) {
+        return sets;
+    }
+    int depth = 0;
+    for (const ClassInfo* cls = ClassOf(receiver.object.get()); cls != nullptr && depth < 64; ++depth) {
+        if (const Members* members = FindMembers(cls->name)) {
+            sets.push_back(members);
+        }
+        cls = cls->superName.empty() ? nullptr : FindClass(cls->superName);
+    }
+    return sets;
+}
+
+using MethodLists = std::vector<const std::vector<MethodEntry>*>;
+
+MethodLists MethodsOf(const std::vector<const Members*>& sets) {
+    MethodLists lists;
+    for (const Members* members : sets) {
+        lists.push_back(&members->methods);
+    }
+    return lists;
+}
+
+std::vector<const MethodEntry*> MethodsNamed(const MethodLists& lists, const std::string& name, bool assignment) {
+    std::vector<const MethodEntry*> found;
+    const std::string key = Lower(name);
+    for (const std::vector<MethodEntry>* methods : lists) {
+        for (const MethodEntry& entry : *methods) {
+            if (entry.parseError.empty() && Lower(entry.declaration.name) == key &&
+                (!assignment || entry.definition->setterFunction != nullptr)) {
+                found.push_back(&entry);
+            }
+        }
+    }
+    return found;
+}
+
+CallResult Failure(const std::string& error) {
+    CallResult result;
+    result.error = error;
+    return result;
+}
+
+// The overload BASIC would pick: the right count, every argument fitting, most exact kinds first.
+// `extra` is the assigned value of the assignment form (fitted against the result type).
+const MethodEntry* Resolve(const std::vector<const MethodEntry*>& candidates, const std::vector<Value>& args,
+                           const Value* extra) {
+    const MethodEntry* best = nullptr;
+    int bestScore = -1;
+    for (const MethodEntry* entry : candidates) {
+        const auto& parameters = entry->declaration.parameters;
+        if (parameters.size() != args.size()) {
+            continue;
+        }
+        int score = 0;
+        bool fits = true;
+        for (size_t i = 0; i < args.size() && fits; ++i) {
+            const int fit = Fit(args[i], parameters[i].type, parameters[i].byRef);
+            fits = fit > 0 && TypeOf(parameters[i].type, parameters[i].byRef) != CType::Unsupported;
+            score += fit;
+        }
+        if (fits && extra != nullptr) {
+            const int fit = Fit(*extra, entry->declaration.resultType, false);
+            fits = fit > 0 && !entry->declaration.resultType.empty();
+            score += fit;
+        }
+        if (fits && score > bestScore) {
+            best = entry;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+std::string NoFit(const std::string& name, const std::vector<const MethodEntry*>& candidates,
+                  const std::vector<Value>& args) {
+    std::string kinds;
+    for (const Value& arg : args) {
+        kinds += (kinds.empty() ? "" : ", ") + KindName(arg);
+    }
+    std::string text = "no overload of " + name + " fits (" + kinds + "); candidates:";
+    for (const MethodEntry* entry : candidates) {
+        text += "\n  " + std::string(entry->definition->declaration);
+    }
+    return text;
+}
+
+CallResult Invoke(const MethodEntry& entry, const Value* receiver, std::vector<Value>& args, const Value* assigned) {
+    const auto& parameters = entry.declaration.parameters;
+    REALproc function = assigned != nullptr ? entry.definition->setterFunction : entry.definition->function;
+    if (function == nullptr) {
+        return Failure(std::string(entry.definition->declaration) + " has no routine");
+    }
+    Arguments arguments(args.size() + 2);
+    if (receiver != nullptr) {
+        arguments.addPointer(receiver->kind == Value::Kind::Object ? receiver->object.get() : nullptr);
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        arguments.add(args[i], TypeOf(parameters[i].type, parameters[i].byRef));
+    }
+    if (assigned != nullptr) {
+        arguments.add(*assigned, TypeOf(entry.declaration.resultType, false));
+    }
+    CallResult result;
+    result.value = arguments.call(function, assigned != nullptr ? std::string() : entry.declaration.resultType);
+    const size_t first = receiver != nullptr ? 1 : 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const CType type = TypeOf(parameters[i].type, parameters[i].byRef);
+        if (type == CType::IntegerRef || type == CType::DoubleRef) {
+            args[i] = arguments.byRefValue(first + i, type);
+        }
+    }
+    result.ok = true;
+    result.declaration = entry.definition->declaration;
+    return result;
+}
+
+CallResult CallMethod(const Value* receiver, const MethodLists& lists, const std::string& method,
+                      std::vector<Value>& args, const Value* assigned) {
+    const auto candidates = MethodsNamed(lists, method, assigned != nullptr);
+    if (candidates.empty()) {
+        return Failure("unknown method " + method);
+    }
+    const MethodEntry* entry = Resolve(candidates, args, assigned);
+    if (entry == nullptr) {
+        return Failure(NoFit(method, candidates, args));
+    }
+    return Invoke(*entry, receiver, args, assigned);
+}
+
+// Every member set, for a nil receiver: the method is found wherever it was registered.
+std::vector<const Members*> ReceiverSets(const Value& receiver, std::string* error) {
+    if (receiver.kind == Value::Kind::Object) {
+        if (ClassOf(receiver.object.get()) == nullptr) {
+            *error = "the receiver is not a live object";
+        }
+        return MembersOf(receiver);
+    }
+    if (receiver.kind != Value::Kind::Nil) {
+        *error = "the receiver is not an object";
+        return {};
+    }
+    return AllMembers();
+}
+
+const PropertyEntry* FindProperty(const Value& object, const std::string& name, std::string* error) {
+    if (object.kind != Value::Kind::Object || ClassOf(object.object.get()) == nullptr) {
+        *error = "property " + name + " of nil";
+        return nullptr;
+    }
+    const std::string key = Lower(name);
+    for (const Members* members : MembersOf(object)) {
+        for (const PropertyEntry& entry : members->properties) {
+            if (entry.property->name != nullptr && Lower(entry.property->name) == key) {
+                return &entry;
+            }
+        }
+    }
+    *error = "unknown property " + name + " of " + ClassOf(object.object.get())->name;
+    return nullptr;
+}
+
+size_t FieldSize(CType type) {
+    switch (type) {
+        case CType::Integer: return sizeof(int32_t);
+        case CType::Double: return sizeof(double);
+        case CType::Boolean: return sizeof(uint8_t);
+        case CType::Color: return sizeof(uint32_t);
+        case CType::String: return sizeof(REALstring);
+        case CType::Object: return sizeof(REALobject);
+        default: return 0;
+    }
+}
+
+// The field `param` bytes into the instance's plug-in data, when it lies wholly inside it.
+unsigned char* Field(REALobject object, const PropertyEntry& entry, CType type, std::string* error) {
+    const ClassInfo* cls = ClassOf(object);
+    const intptr_t offset = entry.property->param;
+    const size_t size = FieldSize(type);
+    if (cls->builtin || size == 0 || offset < 0 || static_cast<size_t>(offset) > cls->dataSize ||
+        cls->dataSize - static_cast<size_t>(offset) < size) {
+        *error = "property " + std::string(entry.property->name) + " has no field in " + cls->name;
+        return nullptr;
+    }
+    return reinterpret_cast<unsigned char*>(object) + kObjectDataOffset + static_cast<size_t>(offset);
+}
+
+Value ReadField(const unsigned char* field, CType type) {
+    switch (type) {
+        case CType::Integer: {
+            int32_t value;
+            std::memcpy(&value, field, sizeof value);
+            return Value::integerValue(value);
+        }
+        case CType::Double: {
+            double value;
+            std::memcpy(&value, field, sizeof value);
+            return Value::realValue(value);
+        }
+        case CType::Boolean:
+            return Value::boolean(*field != 0);
+        case CType::Color: {
+            uint32_t value;
+            std::memcpy(&value, field, sizeof value);
+            return Value::hex(value);
+        }
+        case CType::String: {
+            REALstring string;
+            std::memcpy(&string, field, sizeof string);
+            Value value = Value::string("");
+            return StringContents(string, &value.text, &value.encoding) ? value : Value::nil();
+        }
+        default: {
+            REALobject object;
+            std::memcpy(&object, field, sizeof object);
+            return Value::objectValue(ObjectRef::retain(object));
+        }
+    }
+}
+
+// Writes a field; strings and objects held in it are counted references.
+void WriteField(unsigned char* field, CType type, const Value& value) {
+    switch (type) {
+        case CType::Integer: {
+            const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(value.integer));
+            std::memcpy(field, &v, sizeof v);
+            return;
+        }
+        case CType::Double: {
+            const double v = value.kind == Value::Kind::Double ? value.real : static_cast<double>(value.integer);
+            std::memcpy(field, &v, sizeof v);
+            return;
+        }
+        case CType::Boolean:
+            *field = value.integer != 0 ? 1 : 0;
+            return;
+        case CType::Color: {
+            const uint32_t v = static_cast<uint32_t>(value.integer);
+            std::memcpy(field, &v, sizeof v);
+            return;
+        }
+        case CType::String: {
+            REALstring old;
+            std::memcpy(&old, field, sizeof old);
+            REALstring string = NewString(value.text, value.encoding);
+            std::memcpy(field, &string, sizeof string);
+            ReleaseString(old);
+            return;
+        }
+        default: {
+            REALobject old;
+            std::memcpy(&old, field, sizeof old);
+            REALobject object = value.kind == Value::Kind::Object ? value.object.get() : nullptr;
+            RetainObject(object);
+            std::memcpy(field, &object, sizeof object);
+            ReleaseObject(old);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+CallResult Host::call(const Value& receiver, const std::string& method, std::vector<Value>& args) {
+    std::string error;
+    const auto sets = ReceiverSets(receiver, &error);
+    if (!error.empty()) {
+        return Failure(error);
+    }
+    return CallMethod(&receiver, MethodsOf(sets), method, args, nullptr);
+}
+
+CallResult Host::callGlobal(const std::string& method, std::vector<Value>& args) {
+    return CallMethod(nullptr, {&GlobalMethods()}, method, args, nullptr);
+}
+
+CallResult Host::assign(const Value& object, const std::string& method, std::vector<Value>& args,
+                        const Value& value) {
+    std::string error;
+    const auto sets = ReceiverSets(object, &error);
+    if (!error.empty()) {
+        return Failure(error);
+    }
+    return CallMethod(&object, MethodsOf(sets), method, args, &value);
+}
+
+CallResult Host::getProperty(const Value& object, const std::string& name) {
+    std::string error;
+    const PropertyEntry* entry = FindProperty(object, name, &error);
+    if (entry == nullptr) {
+        return Failure(error);
+    }
+    const CType type = TypeOf(entry->type, false);
+    CallResult result;
+    if (entry->property->getter != nullptr) {
+        Arguments arguments(2);
+        arguments.addPointer(object.object.get());
+        arguments.addParam(entry->property->param);
+        result.value = arguments.call(entry->property->getter, entry->type);
+    } else {
+        const unsigned char* field = Field(object.object.get(), *entry, type, &error);
+        if (field == nullptr) {
+            return Failure(error);
+        }
+        result.value = ReadField(field, type);
+    }
+    result.ok = true;
+    result.declaration = std::string(entry->property->name) + " as " + entry->property->type;
+    return result;
+}
+
+CallResult Host::setProperty(const Value& object, const std::string& name, const Value& value) {
+    std::string error;
+    const PropertyEntry* entry = FindProperty(object, name, &error);
+    if (entry == nullptr) {
+        return Failure(error);
+    }
+    const CType type = TypeOf(entry->type, false);
+    if (Fit(value, entry->type, false) == 0) {
+        return Failure("a " + KindName(value) + " does not fit property " + name + " as " + entry->property->type);
+    }
+    if (entry->property->setter != nullptr) {
+        Arguments arguments(3);
+        arguments.addPointer(object.object.get());
+        arguments.addParam(entry->property->param);
+        arguments.add(value, type);
+        arguments.call(entry->property->setter, "");
+    } else if (entry->property->getter != nullptr) {
+        return Failure("property " + name + " is read-only");
+    } else {
+        unsigned char* field = Field(object.object.get(), *entry, type, &error);
+        if (field == nullptr) {
+            return Failure(error);
+        }
+        WriteField(field, type, value);
+    }
+    CallResult result;
+    result.ok = true;
+    result.declaration = std::string(entry->property->name) + " as " + entry->property->type;
+    return result;
+}
+
+}  // namespace rt

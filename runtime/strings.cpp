@@ -1,0 +1,119 @@
+// Host strings and their routines: building, counting, contents, encoding, and StringStr's
+// decimal text of a double as BASIC's Str writes it.
+#include "runtime/strings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "runtime/routines.h"
+
+namespace rt {
+namespace {
+
+struct StringObject {
+    std::string bytes;
+    uint32_t encoding = kREALEncodingUTF8;
+    int64_t references = 1;
+};
+
+std::unordered_map<const void*, std::unique_ptr<StringObject>>& LiveStrings() {
+    static std::unordered_map<const void*, std::unique_ptr<StringObject>> live;
+    return live;
+}
+
+StringObject* Find(REALstring string) {
+    auto found = LiveStrings().find(string);
+    return found == LiveStrings().end() ? nullptr : found->second.get();
+}
+
+// Integral values print without decimals; others with seven significant digits, as Str does.
+std::string DecimalText(double value) {
+    if (std::isnan(value)) {
+        return "NaN";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-INF" : "INF";
+    }
+    char text[64];
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        std::snprintf(text, sizeof text, "%.0f", value == 0.0 ? 0.0 : value);
+    } else {
+        std::snprintf(text, sizeof text, "%.7g", value);
+    }
+    return text;
+}
+
+// Null bytes or a negative length give the empty string.
+REALstring HostBuildString(const char* bytes, int32_t length) {
+    if (bytes == nullptr || length <= 0) {
+        return NewString(std::string(), kREALEncodingUTF8);
+    }
+    return NewString(std::string(bytes, static_cast<size_t>(length)), kREALEncodingUTF8);
+}
+
+void HostLockString(REALstring string) { RetainString(string); }
+void HostUnlockString(REALstring string) { ReleaseString(string); }
+REALstring HostStringStr(double value) { return NewString(DecimalText(value), kREALEncodingUTF8); }
+
+const char* HostGetStringContents(REALstring string, size_t* byteCount) {
+    StringObject* object = Find(string);
+    if (byteCount != nullptr) {
+        *byteCount = object == nullptr ? 0 : object->bytes.size();
+    }
+    return object == nullptr ? nullptr : object->bytes.c_str();
+}
+
+uint32_t HostGetStringEncoding(REALstring string) {
+    StringObject* object = Find(string);
+    return object == nullptr ? 0 : object->encoding;
+}
+
+}  // namespace
+
+REALstring NewString(const std::string& bytes, uint32_t encoding) {
+    auto object = std::make_unique<StringObject>();
+    object->bytes = bytes;
+    object->encoding = encoding;
+    auto* handle = reinterpret_cast<REALstring>(object.get());
+    LiveStrings()[handle] = std::move(object);
+    return handle;
+}
+
+bool StringContents(REALstring string, std::string* bytes, uint32_t* encoding) {
+    StringObject* object = Find(string);
+    if (object == nullptr) {
+        return false;
+    }
+    *bytes = object->bytes;
+    *encoding = object->encoding;
+    return true;
+}
+
+void RetainString(REALstring string) {
+    if (StringObject* object = Find(string)) {
+        ++object->references;
+    }
+}
+
+void ReleaseString(REALstring string) {
+    StringObject* object = Find(string);
+    if (object != nullptr && --object->references == 0) {
+        LiveStrings().erase(string);
+    }
+}
+
+size_t LiveStringCount() { return LiveStrings().size(); }
+
+void AddStringRoutines() {
+    AddHostRoutine("REALBuildString", reinterpret_cast<void*>(&HostBuildString));
+    AddHostRoutine("REALLockString", reinterpret_cast<void*>(&HostLockString));
+    AddHostRoutine("REALUnlockString", reinterpret_cast<void*>(&HostUnlockString));
+    AddHostRoutine("StringStr", reinterpret_cast<void*>(&HostStringStr));
+    AddHostRoutine("REALGetStringContents", reinterpret_cast<void*>(&HostGetStringContents));
+    AddHostRoutine("REALGetStringEncoding", reinterpret_cast<void*>(&HostGetStringEncoding));
+}
+
+}  // namespace rt
