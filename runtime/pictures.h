@@ -1,6 +1,7 @@
 // Host pictures: packed bottom-up DIBs in global-memory handles, each with at most one mask.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,5 +15,13 @@ namespace rt {
 REALpicture CreatePicture(int32_t width, int32_t height, int32_t depth, const std::vector<uint32_t>& table);
 REALpicture CreatePictureFromDib(const std::vector<uint8_t>& packedDib);  // null if malformed
 bool IsPicture(REALobject object);
+
+// Pixel data allowed per picture (Host::setPictureByteLimit), 1 GiB unless set; also bounds
+// the pictures decoded from files.
+void SetPictureByteLimit(uint64_t bytes);
+uint64_t PictureByteLimit();
+
+// unlockPictureDescription calls that had no lock to give back, since the process started.
+size_t UnbalancedPictureUnlocks();
 
 }  // namespace rt

@@ -1,0 +1,468 @@
+// Picture files: BMP round trips byte for byte at every depth, PNG and JPEG decoded to each
+// depth, PNG written with a mask as alpha, and malformed or oversized files refused cleanly.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <csetjmp>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include "runtime/image_files.h"
+#include "runtime/pictures.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+void Put16(Bytes& b, size_t at, uint16_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+size_t Stride(int width, int bits) { return size_t((width * bits + 31) / 32 * 4); }
+
+// A packed DIB written field by field: header, `table` (0x00RRGGBB), then rows of zeros.
+Bytes MakeDib(int width, int height, int bits, const std::vector<uint32_t>& table = {}) {
+    Bytes dib(40 + table.size() * 4 + Stride(width, bits) * size_t(height), 0);
+    Put32(dib, 0, 40);
+    Put32(dib, 4, uint32_t(width));
+    Put32(dib, 8, uint32_t(height));
+    Put16(dib, 12, 1);
+    Put16(dib, 14, uint16_t(bits));
+    Put32(dib, 32, uint32_t(table.size()));
+    for (size_t i = 0; i < table.size(); ++i) Put32(dib, 40 + i * 4, table[i]);
+    return dib;
+}
+
+// Pointer to image row y (0 = top) of a DIB made by MakeDib.
+uint8_t* Row(Bytes& dib, int y) {
+    const int width = int(dib[4] | dib[5] << 8), height = int(dib[8] | dib[9] << 8), bits = dib[14];
+    const size_t table = dib[32] | dib[33] << 8;
+    return dib.data() + 40 + table * 4 + size_t(height - 1 - y) * Stride(width, bits);
+}
+
+std::string TempPath(const std::string& name) { return testing::TempDir() + "image_files_" + name; }
+
+Bytes ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+uint32_t Pixel(const Bytes& dib, int x, int y) {
+    uint32_t colour = 0xDEADBEEF;
+    EXPECT_TRUE(rt::DibPixel(dib, x, y, &colour)) << x << "," << y;
+    return colour;
+}
+
+// A PNG written with libpng's simplified writer from top-down rows of `format`.
+std::string WritePng(const std::string& name, int width, int height, uint32_t format, const Bytes& pixels,
+                     const Bytes& colormap = {}) {
+    const std::string path = TempPath(name);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = uint32_t(width);
+    image.height = uint32_t(height);
+    image.format = format;
+    image.colormap_entries = uint32_t(colormap.size() / 3);
+    const int channels = int(PNG_IMAGE_PIXEL_CHANNELS(format));
+    EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), width * channels,
+                                        colormap.empty() ? nullptr : colormap.data()));
+    return path;
+}
+
+// A 4:4:4 JPEG at quality 100 from top-down RGB (3 components) or grey (1) rows.
+std::string WriteJpeg(const std::string& name, int width, int height, int components, const Bytes& pixels) {
+    const std::string path = TempPath(name);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = components;
+    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    for (int c = 0; c < info.num_components; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * size_t(width * components);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+    return path;
+}
+
+rt::LoadOptions Depth(int depth) {
+    rt::LoadOptions options;
+    options.depth = depth;
+    return options;
+}
+
+// 16-bit 5-5-5 as ReadColor reads it back: low three bits of each channel dropped.
+uint32_t Through555(uint32_t colour) { return colour & 0xF8F8F8; }
+
+TEST(DibPixelTest, ReadsEveryFormatAsReadColorWould) {
+    Bytes d32 = MakeDib(2, 1, 32);
+    const uint8_t p32[] = {0x10, 0x20, 0x30, 0x99};
+    std::memcpy(Row(d32, 0) + 4, p32, 4);
+    EXPECT_EQ(Pixel(d32, 1, 0), 0x302010u);  // fourth byte left out
+
+    Bytes d24 = MakeDib(3, 2, 24);
+    Row(d24, 1)[6] = 0x01, Row(d24, 1)[7] = 0x02, Row(d24, 1)[8] = 0x03;
+    EXPECT_EQ(Pixel(d24, 2, 1), 0x030201u);
+    EXPECT_EQ(Pixel(d24, 2, 0), 0u);
+
+    Bytes d16 = MakeDib(2, 1, 16);
+    Put16(d16, size_t(Row(d16, 0) - d16.data()), 0x7FFF);
+    Put16(d16, size_t(Row(d16, 0) - d16.data()) + 2, 0x8000 | 1u << 10 | 2u << 5 | 3u);
+    EXPECT_EQ(Pixel(d16, 0, 0), 0xF8F8F8u);
+    EXPECT_EQ(Pixel(d16, 1, 0), 0x081018u);  // bit 15 ignored
+
+    const std::vector<uint32_t> table = {0x112233, 0x445566, 0x778899, 0xAABBCC};
+    Bytes d8 = MakeDib(3, 1, 8, table);
+    Row(d8, 0)[0] = 3, Row(d8, 0)[1] = 4;  // 4 is past the table
+    EXPECT_EQ(Pixel(d8, 0, 0), 0xAABBCCu);
+    EXPECT_EQ(Pixel(d8, 1, 0), 0u);
+
+    Bytes d4 = MakeDib(3, 1, 4, table);
+    Row(d4, 0)[0] = 0x21, Row(d4, 0)[1] = 0x30;  // most significant nibble first
+    EXPECT_EQ(Pixel(d4, 0, 0), 0x778899u);
+    EXPECT_EQ(Pixel(d4, 1, 0), 0x445566u);
+    EXPECT_EQ(Pixel(d4, 2, 0), 0xAABBCCu);
+
+    Bytes d2 = MakeDib(5, 1, 2, table);
+    Row(d2, 0)[0] = 0b00011011, Row(d2, 0)[1] = 0b10000000;
+    const uint32_t expected2[] = {0x112233, 0x445566, 0x778899, 0xAABBCC, 0x778899};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(d2, x, 0), expected2[x]) << x;
+
+    Bytes d1 = MakeDib(10, 1, 1, {0x000000, 0xFFFFFF});
+    Row(d1, 0)[0] = 0b10000001, Row(d1, 0)[1] = 0b01000000;
+    const uint32_t expected1[] = {0xFFFFFF, 0, 0, 0, 0, 0, 0, 0xFFFFFF, 0, 0xFFFFFF};
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(Pixel(d1, x, 0), expected1[x]) << x;
+}
+
+TEST(DibPixelTest, RefusesPixelsOutsideAndMalformedDibs) {
+    const Bytes dib = MakeDib(3, 2, 24);
+    uint32_t colour = 0;
+    EXPECT_FALSE(rt::DibPixel(dib, 3, 0, &colour));
+    EXPECT_FALSE(rt::DibPixel(dib, 0, 2, &colour));
+    EXPECT_FALSE(rt::DibPixel(dib, -1, 0, &colour));
+    const Bytes truncated(dib.begin(), dib.end() - 1);
+    EXPECT_FALSE(rt::DibPixel(truncated, 0, 0, &colour));
+    EXPECT_FALSE(rt::DibPixel(Bytes{}, 0, 0, &colour));
+}
+
+TEST(BmpTest, RoundTripsEveryDepthByteForByte) {
+    std::mt19937 random(7);
+    for (int bits : {1, 2, 4, 8, 16, 24, 32}) {
+        for (int width : {1, 3, 5, 13}) {
+            std::vector<uint32_t> table;
+            if (bits <= 8) {
+                table.resize(size_t(1) << (bits < 8 ? bits : 4));
+            }
+            Bytes dib = MakeDib(width, 3, bits, table);
+            for (size_t i = 40; i < dib.size(); ++i) dib[i] = uint8_t(random());  // table, rows, padding
+            dib[20] = 0x5A;  // biSizeImage and the other unused fields are kept as they are
+            dib[36] = 0xA5;
+            const std::string path = TempPath("round.bmp");
+            std::string error;
+            ASSERT_TRUE(rt::SaveImageFile(path, dib, {}, &error)) << error;
+            const Bytes file = ReadAll(path);
+            ASSERT_EQ(file.size(), 14 + dib.size());
+            EXPECT_EQ(file[0], 'B');
+            EXPECT_EQ(file[1], 'M');
+            EXPECT_EQ(uint32_t(file[2] | file[3] << 8 | file[4] << 16), 14 + dib.size());
+            EXPECT_EQ(uint32_t(file[10] | file[11] << 8), 14 + 40 + table.size() * 4);
+            EXPECT_TRUE(std::equal(dib.begin(), dib.end(), file.begin() + 14));
+            Bytes loaded;
+            ASSERT_TRUE(rt::LoadImageFile(path, {}, &loaded, &error)) << error;
+            EXPECT_EQ(loaded, dib) << bits << " bits, width " << width;
+        }
+    }
+}
+
+TEST(BmpTest, LoadsRowsFromTheirOffsetAndDropsTrailingBytes) {
+    Bytes dib = MakeDib(2, 2, 24);
+    Row(dib, 0)[0] = 0x33;
+    Bytes file(14, 0);
+    file[0] = 'B', file[1] = 'M';
+    Put32(file, 10, 14 + 40 + 6);  // six unused bytes between header and rows
+    file.insert(file.end(), dib.begin(), dib.begin() + 40);
+    file.insert(file.end(), 6, 0xEE);
+    file.insert(file.end(), dib.begin() + 40, dib.end());
+    file.insert(file.end(), 2, 0xEE);
+    const std::string path = TempPath("gap.bmp");
+    WriteAll(path, file);
+    Bytes loaded;
+    std::string error;
+    ASSERT_TRUE(rt::LoadImageFile(path, {}, &loaded, &error)) << error;
+    EXPECT_EQ(loaded, dib);
+}
+
+TEST(BmpTest, RefusesMalformedAndTruncatedFiles) {
+    Bytes good(14, 0);
+    good[0] = 'B', good[1] = 'M';
+    Put32(good, 10, 14 + 40 + 8);
+    const Bytes dib = MakeDib(3, 2, 1, {0, 0xFFFFFF});
+    good.insert(good.end(), dib.begin(), dib.end());
+    struct Case {
+        const char* what;
+        size_t at;       // byte to change (0: none)
+        uint32_t value;  // 32-bit value written there
+        size_t keep;     // bytes kept (0: all)
+    };
+    const Case cases[] = {
+        {"truncated rows", 0, 0, 0 + 14 + 40 + 8 + 7},
+        {"truncated header", 0, 0, 14 + 20},
+        {"only a signature", 0, 0, 2},
+        {"header of 12 bytes", 14, 12, 0},
+        {"header past the end", 14, 4000, 0},
+        {"top-down rows", 14 + 8, uint32_t(-2), 0},
+        {"width 0", 14 + 4, 0, 0},
+        {"RLE compression", 14 + 16, 1, 0},
+        {"bit count 3", 14 + 14, 3, 0},
+        {"table past the end", 14 + 32, 1u << 20, 0},
+        {"rows before the table ends", 10, 14 + 40, 0},
+        {"rows past the end", 10, 1u << 20, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes file = good;
+        if (c.at != 0) Put32(file, c.at, c.value);
+        if (c.keep != 0) file.resize(c.keep);
+        const std::string path = TempPath("bad.bmp");
+        WriteAll(path, file);
+        Bytes loaded = {1, 2, 3};
+        std::string error;
+        EXPECT_FALSE(rt::LoadImageFile(path, {}, &loaded, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_TRUE(loaded.empty()) << c.what;
+    }
+    WriteAll(TempPath("good.bmp"), good);
+    Bytes loaded;
+    std::string error;
+    EXPECT_TRUE(rt::LoadImageFile(TempPath("good.bmp"), {}, &loaded, &error)) << error;
+}
+
+// Four colours of a 3 x 2 picture, top row first.
+const uint32_t kColours[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x07080F};
+
+Bytes RgbPixels(const uint32_t* colours, size_t count) {
+    Bytes rgb;
+    for (size_t i = 0; i < count; ++i) {
+        rgb.push_back(uint8_t(colours[i] >> 16));
+        rgb.push_back(uint8_t(colours[i] >> 8));
+        rgb.push_back(uint8_t(colours[i]));
+    }
+    return rgb;
+}
+
+TEST(PngTest, LoadsToEachDepth) {
+    const std::string path = WritePng("rgb.png", 3, 2, PNG_FORMAT_RGB, RgbPixels(kColours, 6));
+    for (int depth : {16, 24, 32}) {
+        Bytes dib;
+        std::string error;
+        ASSERT_TRUE(rt::LoadImageFile(path, Depth(depth), &dib, &error)) << error;
+        EXPECT_EQ(dib[14], depth);
+        EXPECT_EQ(dib.size(), 40 + Stride(3, depth) * 2);
+        for (int i = 0; i < 6; ++i) {
+            const uint32_t expected = depth == 16 ? Through555(kColours[i]) : kColours[i];
+            EXPECT_EQ(Pixel(dib, i % 3, i / 3), expected) << depth << " bits, pixel " << i;
+        }
+        if (depth == 32) {
+            EXPECT_EQ(Row(dib, 0)[3], 0);  // fourth byte 0
+        }
+        EXPECT_EQ(Row(dib, 1)[Stride(3, depth) - 1], 0) << "padding";
+    }
+}
+
+TEST(PngTest, CompositesAlphaOnWhite) {
+    const Bytes rgba = {10, 20, 30, 255, 10, 20, 30, 0};
+    const std::string path = WritePng("alpha.png", 2, 1, PNG_FORMAT_RGBA, rgba);
+    Bytes dib;
+    std::string error;
+    ASSERT_TRUE(rt::LoadImageFile(path, {}, &dib, &error)) << error;
+    EXPECT_EQ(Pixel(dib, 0, 0), 0x0A141Eu);
+    EXPECT_EQ(Pixel(dib, 1, 0), 0xFFFFFFu);
+}
+
+TEST(PngTest, KeepsIndexedAndGreyPicturesWhenAsked) {
+    const Bytes palette = {255, 0, 0, 0, 0, 255, 1, 2, 3};
+    const Bytes indexes = {2, 0, 1, 1, 1, 0};
+    const std::string indexed = WritePng("indexed.png", 3, 2, PNG_FORMAT_RGB_COLORMAP, indexes, palette);
+    rt::LoadOptions keep;
+    keep.keepIndexed = true;
+    Bytes dib;
+    std::string error;
+    ASSERT_TRUE(rt::LoadImageFile(indexed, keep, &dib, &error)) << error;
+    EXPECT_EQ(dib[14], 8);
+    ASSERT_EQ(dib[32], 3);  // biClrUsed: the palette's length
+    EXPECT_EQ(Row(dib, 0)[0], 2);
+    EXPECT_EQ(Row(dib, 1)[2], 0);
+    EXPECT_EQ(Pixel(dib, 0, 0), 0x010203u);
+    EXPECT_EQ(Pixel(dib, 2, 0), 0x0000FFu);
+    ASSERT_TRUE(rt::LoadImageFile(indexed, {}, &dib, &error)) << error;
+    EXPECT_EQ(dib[14], 24);
+    EXPECT_EQ(Pixel(dib, 1, 0), 0xFF0000u);
+
+    const Bytes levels = {0, 17, 255, 128, 1, 254};
+    const std::string grey = WritePng("grey.png", 3, 2, PNG_FORMAT_GRAY, levels);
+    rt::LoadOptions keepGrey;
+    keepGrey.keepGrey = true;
+    ASSERT_TRUE(rt::LoadImageFile(grey, keepGrey, &dib, &error)) << error;
+    EXPECT_EQ(dib[14], 8);
+    EXPECT_EQ(dib.size(), 40 + 256 * 4 + 4 * 2);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(Row(dib, i / 3)[i % 3], levels[size_t(i)]);
+        EXPECT_EQ(Pixel(dib, i % 3, i / 3), levels[size_t(i)] * 0x010101u);
+    }
+    ASSERT_TRUE(rt::LoadImageFile(grey, keep, &dib, &error)) << error;  // not indexed: 24 bits
+    EXPECT_EQ(dib[14], 24);
+    EXPECT_EQ(Pixel(dib, 1, 0), 0x111111u);
+}
+
+TEST(PngTest, SavesEachPixelsColourWithTheMaskAsAlpha) {
+    const std::vector<uint32_t> table = {0x102030, 0xFFEEDD};
+    Bytes picture = MakeDib(3, 2, 4, table);
+    Row(picture, 0)[0] = 0x01, Row(picture, 1)[1] = 0x10;
+    std::vector<uint32_t> grey(256);
+    for (uint32_t i = 0; i < 256; ++i) grey[i] = i * 0x010101;
+    Bytes mask = MakeDib(3, 2, 8, grey);
+    const uint8_t weights[6] = {0, 255, 128, 1, 254, 77};
+    for (int i = 0; i < 6; ++i) Row(mask, i / 3)[i % 3] = weights[i];
+
+    const std::string path = TempPath("masked.png");
+    std::string error;
+    ASSERT_TRUE(rt::SaveImageFile(path, picture, mask, &error)) << error;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    EXPECT_EQ(image.format, uint32_t(PNG_FORMAT_RGBA));
+    image.format = PNG_FORMAT_RGBA;
+    Bytes rgba(3 * 2 * 4);
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 12, nullptr));
+    for (int i = 0; i < 6; ++i) {
+        const uint32_t colour = Pixel(picture, i % 3, i / 3);
+        EXPECT_EQ(rgba[size_t(i) * 4], uint8_t(colour >> 16)) << i;
+        EXPECT_EQ(rgba[size_t(i) * 4 + 1], uint8_t(colour >> 8)) << i;
+        EXPECT_EQ(rgba[size_t(i) * 4 + 2], uint8_t(colour)) << i;
+        EXPECT_EQ(rgba[size_t(i) * 4 + 3], 255 - weights[i]) << i;
+    }
+    EXPECT_EQ(Pixel(picture, 0, 0), 0x102030u);
+    EXPECT_EQ(Pixel(picture, 1, 0), 0xFFEEDDu);
+
+    Bytes loaded;  // without a mask: RGB, read back through the loader
+    ASSERT_TRUE(rt::SaveImageFile(path, picture, {}, &error)) << error;
+    ASSERT_TRUE(rt::LoadImageFile(path, {}, &loaded, &error)) << error;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Pixel(loaded, i % 3, i / 3), Pixel(picture, i % 3, i / 3));
+
+    EXPECT_FALSE(rt::SaveImageFile(path, picture, MakeDib(2, 2, 8, grey), &error));  // mask of another size
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(JpegTest, LoadsToEachDepth) {
+    // Four solid 8 x 8 blocks decode to within a step or two of their colours.
+    const uint32_t blocks[4] = {0xC83214, 0x1E8C5A, 0x2828DC, 0xF0F0F0};
+    Bytes rgb;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t c = blocks[(y / 8) * 2 + x / 8];
+            rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+        }
+    }
+    const std::string path = WriteJpeg("blocks.jpg", 16, 16, 3, rgb);
+    Bytes dib24, dib16, dib32;
+    std::string error;
+    ASSERT_TRUE(rt::LoadImageFile(path, Depth(24), &dib24, &error)) << error;
+    ASSERT_TRUE(rt::LoadImageFile(path, Depth(16), &dib16, &error)) << error;
+    ASSERT_TRUE(rt::LoadImageFile(path, Depth(32), &dib32, &error)) << error;
+    EXPECT_EQ(dib16[14], 16);
+    EXPECT_EQ(dib32[14], 32);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const uint32_t expected = blocks[(y / 8) * 2 + x / 8], got = Pixel(dib24, x, y);
+            for (int shift : {0, 8, 16}) {
+                EXPECT_NEAR(int(got >> shift & 0xFF), int(expected >> shift & 0xFF), 2) << x << "," << y;
+            }
+            EXPECT_EQ(Pixel(dib16, x, y), Through555(got));
+            EXPECT_EQ(Pixel(dib32, x, y), got);
+            EXPECT_EQ(Row(dib32, y)[x * 4 + 3], 0);
+        }
+    }
+    const std::string grey = WriteJpeg("grey.jpg", 8, 8, 1, Bytes(64, 100));
+    ASSERT_TRUE(rt::LoadImageFile(grey, {}, &dib24, &error)) << error;
+    EXPECT_EQ(dib24[14], 24);
+    EXPECT_EQ(Pixel(dib24, 3, 3), 0x646464u);
+
+    Bytes file = ReadAll(path);
+    file.resize(40);  // inside the headers
+    WriteAll(TempPath("cut.jpg"), file);
+    Bytes loaded = {1};
+    EXPECT_FALSE(rt::LoadImageFile(TempPath("cut.jpg"), {}, &loaded, &error));
+    EXPECT_NE(error.find("JPEG"), std::string::npos);
+    EXPECT_TRUE(loaded.empty());
+}
+
+TEST(ImageFilesTest, RefusesPicturesOverTheByteLimit) {
+    const std::string png = WritePng("limit.png", 3, 2, PNG_FORMAT_RGB, RgbPixels(kColours, 6));
+    const std::string jpeg = WriteJpeg("limit.jpg", 8, 8, 1, Bytes(64, 0));
+    const uint64_t saved = rt::PictureByteLimit();
+    Bytes dib;
+    std::string error;
+    rt::SetPictureByteLimit(2 * 12 - 1);  // one byte short of 3 x 2 at 24 bits
+    EXPECT_FALSE(rt::LoadImageFile(png, {}, &dib, &error));
+    EXPECT_NE(error.find("too large"), std::string::npos);
+    rt::SetPictureByteLimit(8 * 24 - 1);
+    EXPECT_FALSE(rt::LoadImageFile(jpeg, {}, &dib, &error));
+    EXPECT_NE(error.find("too large"), std::string::npos);
+    rt::SetPictureByteLimit(8 * 24);
+    EXPECT_TRUE(rt::LoadImageFile(jpeg, {}, &dib, &error)) << error;
+    rt::SetPictureByteLimit(saved);
+}
+
+TEST(ImageFilesTest, RefusesWhatItCannotReadOrWrite) {
+    Bytes dib;
+    std::string error;
+    EXPECT_FALSE(rt::LoadImageFile(TempPath("missing.png"), {}, &dib, &error));
+    EXPECT_FALSE(error.empty());
+    WriteAll(TempPath("text.png"), Bytes{'h', 'e', 'l', 'l', 'o'});
+    EXPECT_FALSE(rt::LoadImageFile(TempPath("text.png"), {}, &dib, &error));
+    Bytes png = ReadAll(WritePng("cut.png", 3, 2, PNG_FORMAT_RGB, RgbPixels(kColours, 6)));
+    png.resize(png.size() / 2);
+    WriteAll(TempPath("cut.png"), png);
+    EXPECT_FALSE(rt::LoadImageFile(TempPath("cut.png"), {}, &dib, &error));
+    EXPECT_NE(error.find("PNG"), std::string::npos);
+    EXPECT_FALSE(rt::LoadImageFile(TempPath("rgb.png"), Depth(8), &dib, &error));
+
+    const Bytes good = MakeDib(2, 2, 24);
+    EXPECT_FALSE(rt::SaveImageFile(TempPath("picture.gif"), good, {}, &error));
+    EXPECT_FALSE(rt::SaveImageFile(TempPath("picture.bmp"), Bytes(good.begin(), good.end() - 1), {}, &error));
+    EXPECT_FALSE(rt::SaveImageFile(TempPath("no/such/folder.bmp"), good, {}, &error));
+    EXPECT_FALSE(rt::SaveImageFile(TempPath("no/such/folder.png"), good, {}, &error));
+}
+
+}  // namespace
