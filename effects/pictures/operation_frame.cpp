@@ -56,6 +56,22 @@ bool LockNewResult(LockedPicture& result, int32_t width, int32_t height, int32_t
     return true;
 }
 
+bool LockSource(LockedPicture& source, REALpicture picture) {
+    if (!source.Lock(picture)) {
+        LastError = kErrorSourceLock;
+        return false;
+    }
+    return true;
+}
+
+bool LockRaisedResult(LockedPicture& result, const LockedPicture& source) {
+    if (!LockNewResult(result, source.width(), source.height(), RaisedDepth(source.bitCount()))) {
+        LastError = kErrorResultLock;
+        return false;
+    }
+    return true;
+}
+
 bool MaskFits(const LockedPicture& mask, const LockedPicture& source) {
     bool fits = true;
     if (mask.width() != source.width() || mask.height() != source.height()) {

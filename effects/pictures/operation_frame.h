@@ -42,13 +42,19 @@ bool LockNewResult(LockedPicture& result, int32_t width, int32_t height, int32_t
 // 24 or 32 → 9, overwriting 8. True when both pass.
 bool MaskFits(const LockedPicture& mask, const LockedPicture& source);
 
+// Step 3: locks the source (indexed, not owned); LastError 3 when it does not lock.
+bool LockSource(LockedPicture& source, REALpicture picture);
+
+// Step 7 for the colour operations: a locked result of the source's size and raised depth;
+// LastError 5 when there is none.
+bool LockRaisedResult(LockedPicture& result, const LockedPicture& source);
+
 // Steps 3 to 9 for an operation with a selection: lock the source (→ 3), clip (→ 29), make the
 // result of the raised depth (→ 5), apply `op` to the selected pixels and copy the others.
 template <typename Op>
 REALpicture RunSelectionOperation(REALpicture sourcePicture, REALobject rectangle, const Op& op) {
     LockedPicture source;
-    if (!source.Lock(sourcePicture)) {
-        LastError = kErrorSourceLock;
+    if (!LockSource(source, sourcePicture)) {
         return nullptr;
     }
     Selection selection;
@@ -57,8 +63,7 @@ REALpicture RunSelectionOperation(REALpicture sourcePicture, REALobject rectangl
         return nullptr;
     }
     LockedPicture result;
-    if (!LockNewResult(result, source.width(), source.height(), RaisedDepth(source.bitCount()))) {
-        LastError = kErrorResultLock;
+    if (!LockRaisedResult(result, source)) {
         return nullptr;
     }
     RunSelectionLoop(source, result, selection, op);
@@ -70,8 +75,7 @@ REALpicture RunSelectionOperation(REALpicture sourcePicture, REALobject rectangl
 template <typename Op>
 REALpicture RunMaskOperation(REALpicture sourcePicture, REALpicture maskPicture, const Op& op) {
     LockedPicture source;
-    if (!source.Lock(sourcePicture)) {
-        LastError = kErrorSourceLock;
+    if (!LockSource(source, sourcePicture)) {
         return nullptr;
     }
     LockedPicture mask;
@@ -79,12 +83,8 @@ REALpicture RunMaskOperation(REALpicture sourcePicture, REALpicture maskPicture,
         LastError = kErrorMaskLock;
         return nullptr;
     }
-    if (!MaskFits(mask, source)) {
-        return nullptr;
-    }
     LockedPicture result;
-    if (!LockNewResult(result, source.width(), source.height(), RaisedDepth(source.bitCount()))) {
-        LastError = kErrorResultLock;
+    if (!MaskFits(mask, source) || !LockRaisedResult(result, source)) {
         return nullptr;
     }
     RunMaskLoop(source, mask, result, op);
