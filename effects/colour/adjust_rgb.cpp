@@ -48,7 +48,7 @@ REALpicture AdjustRgb(REALpicture source, REALobject rectangle, int32_t red, int
                      {OutOfRange(blue), kErrorBlue}})) {
         return nullptr;
     }
-    return RunSelectionOperation(source, rectangle, DeltaOp{red, green, blue});
+    return RunSelectionOperation(source, rectangle, DeltaOp{int16_t(red), int16_t(green), int16_t(blue)});
 }
 
 REALpicture AdjustRgbWithMask(REALpicture source, REALpicture mask, int32_t red, int32_t green, int32_t blue) {

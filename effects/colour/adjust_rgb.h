@@ -2,6 +2,7 @@
 // to each channel of the selected (or mask-weighted) pixels, clamped to 0..255.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -13,10 +14,13 @@ namespace vimo {
 // The four entries of the "picture" extension, in registration order.
 std::span<const REALmethodDefinition> AdjustRgbDeltaMethods();
 
-// A channel plus its delta, clamped.
+// A channel plus its delta, clamped. The sum lies in -255..510, so 16 bits hold it (and let the
+// block loops work on eight channels per vector).
 struct DeltaRule {
-    using Param = int;
-    static int Apply(int value, int delta) { return Clamp255(value + delta); }
+    using Param = int16_t;
+    static int Apply(int value, int16_t delta) {
+        return std::clamp<int16_t>(int16_t(value + delta), 0, 255);
+    }
 };
 using DeltaOp = ChannelOp<DeltaRule>;
 

@@ -43,6 +43,13 @@ namespace loops {
 // compiler vectorises them), then a tail pixel by pixel.
 constexpr int32_t kBlock = 16;
 
+// One block of 16-bit pixels with bit 15 cleared (source and result never share memory).
+inline void CopyBlock16(const uint8_t* __restrict in, uint8_t* __restrict out) {
+    for (int32_t i = 0; i < kBlock * 2; ++i) {
+        out[i] = uint8_t(in[i] & (i % 2 == 1 ? 0x7F : 0xFF));
+    }
+}
+
 // Copies pixels [from, to) of a row from format S to format D.
 template <typename S, typename D>
 void CopyRun(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) {
@@ -51,13 +58,17 @@ void CopyRun(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) {
     }
     in += ptrdiff_t(from) * S::kBytes;
     out += ptrdiff_t(from) * D::kBytes;
-    const int32_t count = to - from;
+    int32_t count = to - from;
     if constexpr (std::is_same_v<S, D> && !std::is_same_v<S, Pixel16>) {
         std::memcpy(out, in, size_t(count) * S::kBytes);
-    } else {
-        for (int32_t x = 0; x < count; ++x) {
-            D::Write(out + ptrdiff_t(x) * D::kBytes, S::Read(in + ptrdiff_t(x) * S::kBytes));
+        return;
+    } else if constexpr (std::is_same_v<S, Pixel16> && std::is_same_v<D, Pixel16>) {
+        for (; count >= kBlock; count -= kBlock, in += kBlock * 2, out += kBlock * 2) {
+            CopyBlock16(in, out);
         }
+    }
+    for (int32_t x = 0; x < count; ++x) {
+        D::Write(out + ptrdiff_t(x) * D::kBytes, S::Read(in + ptrdiff_t(x) * S::kBytes));
     }
 }
 
@@ -69,29 +80,41 @@ void ApplyRunGeneric(const uint8_t* in, uint8_t* out, int32_t from, int32_t to, 
     }
 }
 
-// A channel operation on raw bytes of equal formats: each byte of a 24- or 32-bit block goes
-// through Rule::Apply with the parameter of its channel (the fourth byte is cleared); a 16-bit
-// block through its three 5-bit channels.
+// One block of 24- or 32-bit pixels: every byte through Rule::Apply with its channel's
+// parameter, then `keep` (0 for the fourth byte).
+template <typename Rule, int kBytes>
+void ChannelBlock(const uint8_t* __restrict in, uint8_t* __restrict out, const typename Rule::Param* __restrict params,
+                  const uint8_t* __restrict keep) {
+    for (int32_t i = 0; i < kBlock * kBytes; ++i) {
+        out[i] = uint8_t(Rule::Apply(in[i], params[i]) & keep[i]);
+    }
+}
+
+// One block of 16-bit pixels through their three 5-bit channels.
+template <typename Rule>
+void ChannelBlock16(const uint8_t* __restrict in, uint8_t* __restrict out, const ChannelOp<Rule>& op) {
+    for (int32_t i = 0; i < kBlock; ++i) {
+        const uint32_t w = uint32_t(in[2 * i]) | uint32_t(in[2 * i + 1]) << 8;
+        const uint32_t r = uint32_t(Rule::Apply(int(((w >> 10) & 31) << 3), op.red)) >> 3;
+        const uint32_t g = uint32_t(Rule::Apply(int(((w >> 5) & 31) << 3), op.green)) >> 3;
+        const uint32_t b = uint32_t(Rule::Apply(int((w & 31) << 3), op.blue)) >> 3;
+        const uint32_t v = r << 10 | g << 5 | b;
+        out[2 * i] = uint8_t(v);
+        out[2 * i + 1] = uint8_t(v >> 8);
+    }
+}
+
+// A channel operation on pixels [from, to] of equal formats, block by block, then the tail.
 template <typename F, typename Rule>
 void ApplyRunChannels(const uint8_t* in, uint8_t* out, int32_t from, int32_t to, const ChannelOp<Rule>& op) {
     using Param = typename Rule::Param;
+    constexpr int kBytes = F::kBytes;
     int32_t x = from;
     if constexpr (std::is_same_v<F, Pixel16>) {
         for (; to - x + 1 >= kBlock; x += kBlock) {
-            const uint8_t* s = in + ptrdiff_t(x) * 2;
-            uint8_t* d = out + ptrdiff_t(x) * 2;
-            for (int32_t i = 0; i < kBlock; ++i) {
-                const uint32_t w = uint32_t(s[2 * i]) | uint32_t(s[2 * i + 1]) << 8;
-                const uint32_t r = uint32_t(Rule::Apply(int(((w >> 10) & 31) << 3), op.red)) >> 3;
-                const uint32_t g = uint32_t(Rule::Apply(int(((w >> 5) & 31) << 3), op.green)) >> 3;
-                const uint32_t b = uint32_t(Rule::Apply(int((w & 31) << 3), op.blue)) >> 3;
-                const uint32_t v = r << 10 | g << 5 | b;
-                d[2 * i] = uint8_t(v);
-                d[2 * i + 1] = uint8_t(v >> 8);
-            }
+            ChannelBlock16(in + ptrdiff_t(x) * 2, out + ptrdiff_t(x) * 2, op);
         }
     } else {
-        constexpr int kBytes = F::kBytes;
         Param params[kBlock * kBytes];
         uint8_t keep[kBlock * kBytes];
         for (int i = 0; i < kBlock * kBytes; ++i) {
@@ -100,11 +123,7 @@ void ApplyRunChannels(const uint8_t* in, uint8_t* out, int32_t from, int32_t to,
             keep[i] = channel == 3 ? 0 : 255;
         }
         for (; to - x + 1 >= kBlock; x += kBlock) {
-            const uint8_t* s = in + ptrdiff_t(x) * kBytes;
-            uint8_t* d = out + ptrdiff_t(x) * kBytes;
-            for (int i = 0; i < kBlock * kBytes; ++i) {
-                d[i] = uint8_t(Rule::Apply(s[i], params[i])) & keep[i];
-            }
+            ChannelBlock<Rule, kBytes>(in + ptrdiff_t(x) * kBytes, out + ptrdiff_t(x) * kBytes, params, keep);
         }
     }
     ApplyRunGeneric<F, F>(in, out, x, to, op);

@@ -1,0 +1,39 @@
+// What the effects suites share: the host with the plug-in loaded once per process, short ways
+// to call it, rectangles, and pictures built byte by byte from packed DIBs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/host.h"
+
+namespace fxtest {
+
+// The host, with the effects plug-in loaded and the core library's routines bound to it.
+rt::Host& Host();
+
+rt::Value Pic(const rt::ObjectRef& picture);
+// receiver.method(args); fails the test when no routine runs.
+rt::CallResult Call(const rt::ObjectRef& receiver, const std::string& method, std::vector<rt::Value> args);
+int64_t LastError();
+
+// A Vimo_Rectangle with the four fields set.
+rt::ObjectRef Rect(int32_t left, int32_t top, int32_t width, int32_t height);
+
+// A packed bottom-up DIB with a 40-byte header; `pixel(x, y)` gives the stored value of each
+// pixel (an index for indexed formats, a colour value or 5-5-5 word otherwise).
+std::vector<uint8_t> MakeDib(int32_t width, int32_t height, int32_t bits, const std::vector<uint32_t>& table,
+                             const std::function<uint32_t(int32_t, int32_t)>& pixel);
+rt::ObjectRef PictureFromDib(const std::vector<uint8_t>& dib);
+
+// Every byte random (the fourth byte of 32-bit pixels, bit 15 of 16-bit ones, indexes past the
+// table of indexed pictures included); indexed formats get a random table of `tableLength`.
+rt::ObjectRef RandomPicture(int32_t width, int32_t height, int32_t bits, std::mt19937& rng, uint32_t tableLength = 0);
+
+// The bytes of one stored pixel of a 16/24/32-bit picture (row y from the top).
+std::vector<uint8_t> PixelBytes(const rt::ObjectRef& picture, int32_t x, int32_t y);
+
+}  // namespace fxtest
