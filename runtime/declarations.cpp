@@ -43,6 +43,7 @@ public:
     }
     // Takes the keyword when the next word is it (in any case).
     bool keyword(const char* word) {
+        skipSpace();
         const size_t saved = pos_;
         if (Lower(identifier()) == word) {
             return true;

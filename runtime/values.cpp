@@ -1,14 +1,14 @@
 // BASIC values as clients build them and as a tool prints them.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "runtime/host.h"
 
 namespace rt {
 namespace {
 
-// The shortest text that reads back to exactly `value`.
+// The shortest text that reads back to exactly `value` (fixed or exponent form, whichever is shorter).
 std::string ExactDouble(double value) {
     if (std::isnan(value)) {
         return "NaN";
@@ -17,13 +17,8 @@ std::string ExactDouble(double value) {
         return value < 0 ? "-INF" : "INF";
     }
     char text[40];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value) {
-            break;
-        }
-    }
-    return text;
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
 }
 
 void AppendUtf8(uint32_t code, std::string* out) {
