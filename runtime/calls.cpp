@@ -359,7 +359,8 @@ CallResult CallMethod(const Value* receiver, const MethodLists& lists, const std
                       std::vector<Value>& args, const Value* assigned) {
     const auto candidates = MethodsNamed(lists, method, assigned != nullptr);
     if (candidates.empty()) {
-        return Failure("unknown method " + method);
+        const bool nil = receiver != nullptr && receiver->kind == Value::Kind::Nil;
+        return Failure("unknown method " + method + (nil ? " of nil" : ""));
     }
     const MethodEntry* entry = Resolve(candidates, args, assigned);
     if (entry == nullptr) {
@@ -368,7 +369,8 @@ CallResult CallMethod(const Value* receiver, const MethodLists& lists, const std
     return Invoke(*entry, receiver, args, assigned);
 }
 
-// Every member set, for a nil receiver: the method is found wherever it was registered.
+// The member sets a receiver reaches. A nil receiver reaches the extensions of host classes
+// (whose routines check for nil), never a plug-in class's members.
 std::vector<const Members*> ReceiverSets(const Value& receiver, std::string* error) {
     if (receiver.kind == Value::Kind::Object) {
         if (ClassOf(receiver.object.get()) == nullptr) {
@@ -380,23 +382,26 @@ std::vector<const Members*> ReceiverSets(const Value& receiver, std::string* err
         *error = "the receiver is not an object";
         return {};
     }
-    return AllMembers();
+    return ExtensionMembers();
 }
 
+// A property of the receiver's class; for nil, an extension's property, whose getter or
+// setter sees the nil instance as BASIC passes it.
 const PropertyEntry* FindProperty(const Value& object, const std::string& name, std::string* error) {
-    if (object.kind != Value::Kind::Object || ClassOf(object.object.get()) == nullptr) {
-        *error = "property " + name + " of nil";
+    const auto sets = ReceiverSets(object, error);
+    if (!error->empty()) {
         return nullptr;
     }
     const std::string key = Lower(name);
-    for (const Members* members : MembersOf(object)) {
+    for (const Members* members : sets) {
         for (const PropertyEntry& entry : members->properties) {
             if (entry.property->name != nullptr && Lower(entry.property->name) == key) {
                 return &entry;
             }
         }
     }
-    *error = "unknown property " + name + " of " + ClassOf(object.object.get())->name;
+    const ClassInfo* cls = ClassOf(object.object.get());
+    *error = "unknown property " + name + (cls != nullptr ? " of " + cls->name : "");
     return nullptr;
 }
 
@@ -415,6 +420,10 @@ size_t FieldSize(CType type) {
 // The field `param` bytes into the instance's plug-in data, when it lies wholly inside it.
 unsigned char* Field(REALobject object, const PropertyEntry& entry, CType type, std::string* error) {
     const ClassInfo* cls = ClassOf(object);
+    if (cls == nullptr) {
+        *error = "property " + std::string(entry.property->name) + " of nil";
+        return nullptr;
+    }
     const intptr_t offset = entry.property->param;
     const size_t size = FieldSize(type);
     if (cls->builtin || size == 0 || offset < 0 || static_cast<size_t>(offset) > cls->dataSize ||

@@ -90,6 +90,7 @@ void HostRegisterClassExtension(REALclassExtension* extension) {
     }
     const auto kind = Host::Registration::Kind::Extension;
     Members& members = TheRegistry().members[Lower(extension->className)];
+    members.extension = true;
     AddMethods(kind, extension->className, extension->methods, extension->methodCount, &members);
     AddProperties(kind, extension->className, extension->properties, extension->propertyCount, &members);
 }
@@ -133,10 +134,12 @@ const Members* FindMembers(const std::string& className) {
     return found == TheRegistry().members.end() ? nullptr : &found->second;
 }
 
-std::vector<const Members*> AllMembers() {
+std::vector<const Members*> ExtensionMembers() {
     std::vector<const Members*> all;
     for (const auto& entry : TheRegistry().members) {
-        all.push_back(&entry.second);
+        if (entry.second.extension) {
+            all.push_back(&entry.second);
+        }
     }
     return all;
 }

@@ -23,13 +23,14 @@ struct PropertyEntry {
 };
 
 struct Members {
+    bool extension = false;  // added to a host class ("picture", "screen")
     std::vector<MethodEntry> methods;
     std::vector<PropertyEntry> properties;
 };
 
 // The members registered for a class name (the class's own or an extension's); null if none.
 const Members* FindMembers(const std::string& className);
-std::vector<const Members*> AllMembers();  // every class's and extension's, by class name
+std::vector<const Members*> ExtensionMembers();  // every extension's, by class name
 const std::vector<MethodEntry>& GlobalMethods();
 
 // Host state the registration routines report to.

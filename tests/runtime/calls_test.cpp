@@ -73,7 +73,8 @@ TEST_F(Calls, ArgumentsThatFitNoOverloadAreExplained) {
     EXPECT_EQ(call("Missing", {}).error, "Missing() has no routine");
     std::vector<Value> none;
     EXPECT_EQ(host.callGlobal("Pick", none).error, "unknown method Pick");  // class methods are not global
-    EXPECT_FALSE(host.call(Int(3), "Pick", none).ok);
+    EXPECT_EQ(host.call(Int(3), "Pick", none).error, "the receiver is not an object");
+    EXPECT_EQ(host.call(Nil(), "Offset", none).error, "unknown method Offset of nil");  // only extensions take nil
 }
 
 TEST_F(Calls, EveryArgumentTypeArrivesAsItsCType) {
@@ -167,7 +168,10 @@ TEST_F(Calls, FieldAndIndexedProperties) {
     EXPECT_EQ(host.getProperty(point, "nothing").error, "unknown property nothing of TestPoint");
     EXPECT_FALSE(host.setProperty(point, "x", Dbl(1.5)).ok);
     EXPECT_FALSE(host.setProperty(point, "other", Obj(host.newPicture(1, 1, 24))).ok);
-    EXPECT_FALSE(host.getProperty(Nil(), "x").ok);
+    EXPECT_EQ(host.getProperty(Nil(), "x").error, "unknown property x");
+    const CallResult nilTag = host.getProperty(Nil(), "TestTag");  // the getter sees the nil picture
+    ASSERT_TRUE(nilTag.ok) << nilTag.error;
+    EXPECT_EQ(nilTag.value.integer, 0);
 }
 
 TEST_F(Calls, AssignmentFormCallsTheSetter) {
