@@ -1,0 +1,333 @@
+// vimo run as a process on small pictures made here: the pictures it writes, its exit status
+// and what it prints on standard output and standard error.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runtime/host.h"
+#include "runtime/image_files.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class VimoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vimo-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs vimo with `args`, its output streams going to files in the test's folder.
+    Finished Vimo(const std::vector<std::string>& args) const {
+        std::vector<std::string> all = {VIMO_TOOL};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const std::string out = Path("stdout.txt"), err = Path("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Finished run;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.out = ReadFile(out);
+        run.err = ReadFile(err);
+        return run;
+    }
+
+    // Saves a width x height picture of `depth` bits (16, 24, 32; 8 with `table`) whose pixel
+    // (x, y) is colour(x, y): a colour, or an index for 8 bits.
+    void SavePicture(const std::string& name, int32_t width, int32_t height, int32_t depth,
+                     const std::function<uint32_t(int32_t, int32_t)>& colour, const std::vector<uint32_t>& table = {}) {
+        rt::Host& host = rt::Host::get();
+        rt::ObjectRef picture = table.empty() ? host.newPicture(width, height, depth)
+                                              : host.newIndexedPicture(width, height, depth, table);
+        ASSERT_TRUE(picture);
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) ASSERT_TRUE(host.setPixel(picture.get(), x, y, colour(x, y)));
+        }
+        std::string error;
+        ASSERT_TRUE(rt::SaveImageFile(Path(name), host.pictureDib(picture.get()), {}, &error)) << error;
+    }
+
+    std::vector<uint8_t> Load(const std::string& name, int depth = 24) const {
+        std::vector<uint8_t> dib;
+        std::string error;
+        rt::LoadOptions options;
+        options.depth = depth;
+        EXPECT_TRUE(rt::LoadImageFile(Path(name), options, &dib, &error)) << error;
+        return dib;
+    }
+
+    static int BitCount(const std::vector<uint8_t>& dib) { return dib.size() > 15 ? dib[14] | dib[15] << 8 : -1; }
+
+    static uint32_t Pixel(const std::vector<uint8_t>& dib, int32_t x, int32_t y) {
+        uint32_t colour = 0xDEADBEEF;
+        EXPECT_TRUE(rt::DibPixel(dib, x, y, &colour)) << x << ", " << y;
+        return colour;
+    }
+
+    bool Registered(const std::string& declaration) const {
+        return Vimo({"--list"}).out.find(declaration) != std::string::npos;
+    }
+
+    fs::path dir_;
+};
+
+constexpr auto kUniform = [](int32_t, int32_t) { return 0x0AF5C8u; };
+
+// Deltas (20, 20, -210) on (10, 245, 200): red moves, green clamps at 255, blue at 0. The
+// selection rect(1, 1, 2, 5) clips to columns 1..2, rows 1..2 of the 4 x 3 picture.
+TEST_F(VimoTest, AdjustRgbChangesTheSelectionOnlyAtEveryDepth) {
+    struct Case {
+        int depth;
+        bool indexed;
+        int resultDepth;
+        uint32_t inside, outside;
+    };
+    const Case cases[] = {
+        {24, false, 24, 0x1EFF00, 0x0AF5C8},
+        {32, false, 32, 0x1EFF00, 0x0AF5C8},
+        // 5-5-5 keeps (8, 240, 200); 28 and 255 are stored as 24 and 248.
+        {16, false, 16, 0x18F800, 0x08F0C8},
+        // The table colour is read in full, the 16-bit result drops the low three bits.
+        {8, true, 16, 0x18F800, 0x08F0C8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        SavePicture("in.bmp", 4, 3, c.depth, c.indexed ? [](int32_t, int32_t) { return 0u; } : kUniform,
+                    c.indexed ? std::vector<uint32_t>{0x0AF5C8} : std::vector<uint32_t>{});
+        const Finished run = Vimo({Path("in.bmp"), "Vimo_AdjustRGB(rect(1, 1, 2, 5), 20, 20, -210)", "-o", Path("out.bmp")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        const std::vector<uint8_t> out = Load("out.bmp");
+        EXPECT_EQ(BitCount(out), c.resultDepth);
+        for (int32_t y = 0; y < 3; ++y) {
+            for (int32_t x = 0; x < 4; ++x) {
+                const bool selected = x >= 1 && x <= 2 && y >= 1;
+                EXPECT_EQ(Pixel(out, x, y), selected ? c.inside : c.outside) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// 100 + 100 = 200, then + 100 = 300, clamped: the second call works on the first one's result.
+TEST_F(VimoTest, EachCallTakesThePictureThePreviousOneReturned) {
+    SavePicture("in.bmp", 2, 2, 24, [](int32_t, int32_t) { return 0x640000u; });
+    const Finished run = Vimo({Path("in.bmp"), "Vimo_AdjustRGB(nil, 100, 0, 0)", "Vimo_AdjustRGB(nil, 100, 0, 0, true)",
+                          "-o", Path("out.png")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> out = Load("out.png");
+    EXPECT_EQ(Pixel(out, 0, 0), 0xFF0000u);
+    EXPECT_EQ(Pixel(out, 1, 1), 0xFF0000u);
+}
+
+// Source (200, 10, 48), deltas (100, -100, 0): weight 128 gives (250, 0, 48) (green
+// (-90 x 128 + 10 x 127) / 255 = -40, clamped), weight 255 (255, 0, 48), weight 0 the source.
+TEST_F(VimoTest, MaskFormTakesAPictureFile) {
+    SavePicture("in.bmp", 3, 1, 24, [](int32_t, int32_t) { return 0xC80A30u; });
+    std::vector<uint32_t> grey(256);
+    for (uint32_t i = 0; i < 256; ++i) grey[i] = i * 0x010101u;
+    const uint32_t weights[] = {0, 128, 255};
+    SavePicture("mask.bmp", 3, 1, 8, [&](int32_t x, int32_t) { return weights[x]; }, grey);
+    const Finished run = Vimo({Path("in.bmp"), "Vimo_AdjustRGBWithMask(@" + Path("mask.bmp") + ", 100, -100, 0)", "-o",
+                          Path("out.bmp")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> out = Load("out.bmp");
+    EXPECT_EQ(Pixel(out, 0, 0), 0xC80A30u);
+    EXPECT_EQ(Pixel(out, 1, 0), 0xFA0030u);
+    EXPECT_EQ(Pixel(out, 2, 0), 0xFF0030u);
+}
+
+TEST_F(VimoTest, APictureCallThatReturnsNilReportsTheErrorAndWritesNothing) {
+    SavePicture("in.bmp", 4, 4, 24, kUniform);
+    const Finished run = Vimo({Path("in.bmp"), "Vimo_AdjustRGB(rect(-10, 0, 5, 5), 1, 2, 3)", "-o", Path("out.bmp")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "error 29: Color Error: invalid selection\n");
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
+    const Finished delta = Vimo({Path("in.bmp"), "Vimo_AdjustRGB(nil, 0, 300, 300)", "-o", Path("out.bmp")});
+    EXPECT_EQ(delta.status, 1);
+    EXPECT_EQ(delta.err, "error 32: Color Error: green parameter out of bounds\n");
+}
+
+// Every one of these is refused with status 2 before anything is printed or written.
+TEST_F(VimoTest, RefusedCommandLinesWriteNothing) {
+    SavePicture("in.bmp", 2, 2, 24, kUniform);
+    const std::string in = Path("in.bmp"), out = Path("out.bmp");
+    const std::vector<std::vector<std::string>> cases = {
+        {in, "Vimo_NoSuchMethod(1)", "-o", out},
+        {in, "Vimo_AdjustRGB(nil, 1.5, 0, 0)", "-o", out},                 // a double fits no integer
+        {in, "Vimo_AdjustRGB(nil, 1, 2)", "-o", out},                      // no overload of three
+        {in, "Vimo_AdjustRGB(nil, 1, 2, 3", "-o", out},                    // unreadable call
+        {in, "Vimo_GetLastError()", "Vimo_NoSuchMethod()", "-o", out},     // a later call fails
+        {Path("missing.bmp"), "Vimo_AdjustRGB(nil, 1, 2, 3)", "-o", out},
+        {in, "Vimo_AdjustRGBWithMask(@" + Path("missing.bmp") + ", 1, 2, 3)", "-o", out},
+        {in, "Vimo_AdjustRGB(nil, 1, 2, 3)", "-o", Path("out.gif")},
+        {in, "Vimo_AdjustRGB(nil, 1, 2, 3)"},                              // a picture but no -o
+        {"--depth", "12", in, "Vimo_GetLastError()"},
+        {"--frobnicate", in, "Vimo_GetLastError()"},
+        {in},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.size() > 1 ? args[1] : args[0]);
+        const Finished run = Vimo(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err, "");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(Path("out.gif")));
+    }
+}
+
+// Calls that return no picture print their result and leave the picture alone; -o may be left out.
+TEST_F(VimoTest, ResultsArePrintedAsNameEqualsValue) {
+    SavePicture("in.bmp", 2, 2, 24, kUniform);
+    const std::string in = Path("in.bmp");
+    struct Case {
+        std::string call;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"Vimo_GetErrorMessage(29)", "result = Color Error: invalid selection\n"},
+        {"Vimo_GetErrorMessage(-1)", "result = Unknown Error\n"},
+        {"Vimo_GetLastError()", "result = 0\n"},
+        {"Vimo_MakeFolderItem(1, 2, \"name\")", "result = nil\n"},
+        {"Vimo_BitDepth", "result = 24\n"},
+        {"rect(-3, 2, 5, 4).Area()", "result = 20\n"},
+        {"rect(1, 2, 3, 4).MessageBox()", "left: 1 top: 2 right: 3 bottom: 5\nwidth: 3 height: 4\nvalid\n"},
+    };
+    for (const Case& c : cases) {
+        const Finished run = Vimo({in, c.call});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.printed) << c.call;
+    }
+    const Finished chain =
+        Vimo({in, "Vimo_GetLastError()", "Vimo_AdjustRGB(rect(5, 5, 1, 1), 0, 0, 0)", "-o", Path("out.bmp")});
+    EXPECT_EQ(chain.status, 1);
+    EXPECT_EQ(chain.out, "result = 0\n");
+    EXPECT_EQ(chain.err, "error 29: Color Error: invalid selection\n");
+}
+
+// (10, 20, 30) everywhere: the averages are the colour itself; pure (255, 0, 128) has the hue
+// (0 - 128) / 255 x 60 + 360 and brightness 255 / 256, printed so that they read back exactly.
+TEST_F(VimoTest, ByRefArgumentsArePrintedUnderTheirNames) {
+    if (!Registered("Vimo_GetAverageRGB(")) GTEST_SKIP() << "no operation with ByRef arguments registered yet";
+    SavePicture("in.bmp", 3, 2, 24, [](int32_t, int32_t) { return 0x0A141Eu; });
+    const Finished run = Vimo({Path("in.bmp"), "Vimo_GetAverageRGB(nil, ?, ?, ?)"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "red = 10\ngreen = 20\nblue = 30\n");
+
+    SavePicture("pink.bmp", 1, 1, 24, [](int32_t, int32_t) { return 0xFF0080u; });
+    const Finished hsv = Vimo({Path("pink.bmp"), "Vimo_GetAverageHSV(nil, ?, ?, ?)"});
+    EXPECT_EQ(hsv.status, 0) << hsv.err;
+    char expected[200];
+    std::snprintf(expected, sizeof expected, "hue_degrees = %.17g\nsaturation = 1\nbrightness = 0.99609375\n",
+                  (0 - 128) / 255.0 * 60.0 + 360.0);
+    EXPECT_EQ(hsv.out, expected);
+}
+
+TEST_F(VimoTest, ListPrintsTheRegisteredDeclarations) {
+    const Finished run = Vimo({"--list"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* line : {
+             "picture.Vimo_AdjustRGB(rect as Vimo_Rectangle, red_delta as integer, green_delta as integer, "
+             "blue_delta as integer) as picture\n",
+             "picture.Vimo_AdjustRGBWithMask(mask as picture, red_delta as integer, green_delta as integer, "
+             "blue_delta as integer, accelerated as boolean) as picture\n",
+             "\nVimo_GetLastError() as integer\n",
+             "\nVimo_GetErrorMessage(error_code as integer) as String\n",
+         }) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
+    }
+}
+
+// A BMP is read and written as the DIB it holds: a run with no picture call writes the input's
+// bytes again, and --save-mask writes the mask that --mask gave.
+TEST_F(VimoTest, BmpFilesAndMasksPassThroughUnchanged) {
+    SavePicture("in.bmp", 5, 3, 8, [](int32_t x, int32_t y) { return uint32_t(x + 5 * y) % 3; },
+                {0x123456, 0xABCDEF, 0x00FF00});
+    SavePicture("mask.bmp", 5, 3, 24, [](int32_t x, int32_t) { return x * 0x333333u; });
+    const Finished run = Vimo({"--mask", Path("mask.bmp"), Path("in.bmp"), "Vimo_GetLastError()", "-o", Path("out.bmp"),
+                          "--save-mask", Path("saved.bmp")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(Path("out.bmp")), ReadFile(Path("in.bmp")));
+    EXPECT_EQ(ReadFile(Path("saved.bmp")), ReadFile(Path("mask.bmp")));
+
+    SavePicture("small.bmp", 4, 3, 24, kUniform);
+    const Finished wrong = Vimo({"--mask", Path("small.bmp"), Path("in.bmp"), "Vimo_GetLastError()"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.out, "");
+    const Finished none = Vimo({Path("in.bmp"), "Vimo_GetLastError()", "--save-mask", Path("none.bmp")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_FALSE(fs::exists(Path("none.bmp")));
+}
+
+// A PNG loads at the depth asked for; 8 bits only for pictures that are indexed or grey.
+TEST_F(VimoTest, DepthOptionPicksTheDepthAPngLoadsTo) {
+    SavePicture("in.bmp", 3, 2, 24, kUniform);
+    ASSERT_EQ(Vimo({Path("in.bmp"), "Vimo_GetLastError()", "-o", Path("in.png")}).status, 0);
+    for (int depth : {16, 24, 32}) {
+        const Finished run = Vimo({"--depth", std::to_string(depth), Path("in.png"), "Vimo_GetLastError()", "-o",
+                              Path("out.bmp")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(BitCount(Load("out.bmp")), depth);
+    }
+    const Finished eight = Vimo({"--depth", "8", Path("in.png"), "Vimo_GetLastError()", "-o", Path("eight.bmp")});
+    EXPECT_EQ(eight.status, 2);
+    EXPECT_FALSE(fs::exists(Path("eight.bmp")));
+}
+
+TEST_F(VimoTest, ColourMatrixArgumentsNeedTheMatrixClass) {
+    SavePicture("in.bmp", 2, 2, 24, kUniform);
+    const Finished run = Vimo({Path("in.bmp"), "Vimo_AdjustRGB(nil, matrix(1, 0, 0, 0, 1, 0, 0, 0, 1))", "-o",
+                          Path("out.bmp")});
+    if (Registered("picture.Vimo_AdjustRGB(rect as Vimo_Rectangle, cm as Vimo_ColorMatrix) as picture")) {
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Pixel(Load("out.bmp"), 1, 1), 0x0AF5C8u);  // the identity, 1024 / 1024 a channel
+    } else if (!Registered("Vimo_ColorMatrix.")) {
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("needs the class Vimo_ColorMatrix"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Path("out.bmp")));
+    } else {
+        GTEST_SKIP() << "the colour-matrix adjustment is not registered yet";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// One run of vimo inside the host: the current picture, how picture files load, and the
+// evaluation of one CALL against the plug-in's methods (rect(...), matrix(...) and @path too).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runtime/basic_parser.h"
+#include "runtime/host.h"
+
+namespace vimo {
+
+// What a top-level call did: its printed lines, and for picture methods the new picture.
+struct Outcome {
+    enum class Status { Done, NilPicture, Refused };
+    Status status = Status::Done;
+    std::vector<std::string> lines;  // "name = value", in order
+    std::string error;               // Refused: why
+};
+
+class Session {
+public:
+    explicit Session(int depth);
+
+    // A picture file as a host picture; false with a message when it cannot be read or held.
+    bool loadPicture(const std::string& path, rt::ObjectRef* picture, std::string* error) const;
+
+    void setPicture(rt::ObjectRef picture) { picture_ = std::move(picture); }
+    const rt::ObjectRef& picture() const { return picture_; }
+
+    // Parses a CALL and checks that a plain call names a registered method (object.method(...)
+    // is checked when it runs); `returnsPicture` tells whether any overload of it returns a picture.
+    bool prepare(const std::string& text, rt::Expr* call, bool* returnsPicture, std::string* error) const;
+    // Runs a prepared CALL on the current picture; a returned picture becomes the current one.
+    Outcome run(const rt::Expr& call);
+
+    // "error CODE: MESSAGE" for the plug-in's last error.
+    std::string lastError();
+
+private:
+    bool callFunction(const std::string& name, std::vector<rt::Value>& args, rt::Value* result, std::string* error);
+    bool makeRectangle(std::vector<rt::Value>& args, rt::Value* result, std::string* error) const;
+    bool makeMatrix(std::vector<rt::Value>& args, rt::Value* result, std::string* error) const;
+    // A plain name on the current picture, else as a global method.
+    rt::CallResult invoke(const std::string& name, std::vector<rt::Value>& args);
+    // The top-level call: `object.name(args)` on its object, a plain name as above.
+    rt::CallResult invoke(const rt::Expr& call, std::vector<rt::Value>& args, std::string* error);
+
+    int depth_;
+    rt::ObjectRef picture_;
+    std::map<std::string, std::set<std::string>> pictureMethods_;  // lower-case name -> result types
+    std::map<std::string, std::set<std::string>> globalMethods_;
+    std::set<std::string> pictureProperties_;
+    rt::Evaluator evaluator_;
+};
+
+}  // namespace vimo
