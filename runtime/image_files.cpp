@@ -53,13 +53,7 @@ std::string LowerExtension(const std::string& path) {
 void StartDib(const DibLayout& layout, const std::vector<uint32_t>& table, std::vector<uint8_t>* dib) {
     dib->assign(layout.totalBytes, 0);
     WriteDibHeader(dib->data(), layout);
-    uint8_t* entry = dib->data() + layout.headerBytes;
-    for (uint32_t colour : table) {
-        entry[0] = uint8_t(colour);
-        entry[1] = uint8_t(colour >> 8);
-        entry[2] = uint8_t(colour >> 16);
-        entry += 4;
-    }
+    WriteDibTable(dib->data(), layout, table);
 }
 
 // The DIB of a BMP file: header and colour table, then the rows found at bfOffBits.

@@ -121,6 +121,14 @@ void WriteDibHeader(uint8_t* dib, const DibLayout& layout) {
     WriteU32(dib + 32, layout.tableEntries);
 }
 
+void WriteDibTable(uint8_t* dib, const DibLayout& layout, const std::vector<uint32_t>& table) {
+    uint8_t* entry = dib + layout.headerBytes;
+    for (uint32_t colour : table) {
+        WriteU32(entry, colour & 0xFFFFFF);
+        entry += 4;
+    }
+}
+
 uint32_t DibColour(const uint8_t* dib, const DibLayout& layout, int32_t x, int32_t y) {
     const uint8_t* row = dib + DibRowOffset(layout, y);
     const size_t column = size_t(x);

@@ -40,6 +40,9 @@ bool ParseDib(const uint8_t* bytes, size_t size, DibLayout* layout);
 // Writes the 40-byte information header of `layout` (biClrUsed = its table length).
 void WriteDibHeader(uint8_t* dib, const DibLayout& layout);
 
+// Writes `table` (0x00RRGGBB entries) as the colour table that follows the header.
+void WriteDibTable(uint8_t* dib, const DibLayout& layout, const std::vector<uint32_t>& table);
+
 // Start of image row y (0 = top) in a DIB of `layout`.
 inline size_t DibRowOffset(const DibLayout& layout, int32_t y) {
     return layout.pixelOffset + size_t(layout.height - 1 - y) * layout.stride;

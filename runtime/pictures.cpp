@@ -1,0 +1,241 @@
+// Host pictures: the built-in class "Picture" over a packed DIB in a global-memory handle,
+// its creation (checked before anything is allocated, always fully initialised), its mask,
+// description locks and faults, and the picture routines the plug-ins resolve.
+#include "runtime/pictures.h"
+
+#include <cstring>
+
+#include "platform/control.h"
+#include "runtime/objects.h"
+#include "runtime/pictures_data.h"
+#include "runtime/routines.h"
+
+namespace rt {
+namespace {
+
+constexpr int32_t kWrongPictureType = 1;  // what a WrongType fault reports instead of 5
+
+size_t g_outstandingLocks = 0;
+size_t g_unbalancedUnlocks = 0;
+int g_failCreations = 0;
+
+void DestroyPicture(void* memory) {
+    PictureData* data = static_cast<PictureData*>(memory);
+    GlobalFree(data->dib);
+    ReleaseObject(data->mask);
+}
+
+ClassInfo* PictureClass() {
+    static ClassInfo* const cls = BuiltinClass("Picture", sizeof(PictureData), &DestroyPicture);
+    return cls;
+}
+
+// A failNextPictureCreations fault in force: it takes one creation.
+bool CreationRefused() {
+    if (g_failCreations > 0) {
+        --g_failCreations;
+        return true;
+    }
+    return false;
+}
+
+// The bytes of one stored row of a new picture: white for 16/24/32 bits, index 0 otherwise;
+// the row's padding stays zero.
+void FillBlankRow(uint8_t* row, const DibLayout& layout) {
+    std::memset(row, 0, layout.stride);
+    if (layout.bitCount < 16) {
+        return;
+    }
+    static const uint8_t kWhite16[] = {0xFF, 0x7F};
+    static const uint8_t kWhite32[] = {0xFF, 0xFF, 0xFF, 0x00};
+    const size_t width = size_t(layout.width);
+    if (layout.bitCount == 24) {
+        std::memset(row, 0xFF, width * 3);
+        return;
+    }
+    const uint8_t* white = layout.bitCount == 16 ? kWhite16 : kWhite32;
+    const size_t bytes = size_t(layout.bitCount / 8);
+    for (size_t x = 0; x < width; ++x) {
+        std::memcpy(row + x * bytes, white, bytes);
+    }
+}
+
+// A picture object around a new handle of `layout.totalBytes`; `fill` writes the whole DIB
+// into the locked block (a reused block holds an earlier picture's bytes).
+template <typename Fill>
+REALpicture MakePicture(const DibLayout& layout, Fill fill) {
+    HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, layout.totalBytes);
+    if (dib == nullptr) {
+        return nullptr;
+    }
+    uint8_t* bytes = static_cast<uint8_t*>(GlobalLock(dib));
+    REALpicture picture = bytes == nullptr ? nullptr : NewBuiltinObject(PictureClass());
+    if (picture == nullptr) {
+        GlobalUnlock(dib);
+        GlobalFree(dib);
+        return nullptr;
+    }
+    fill(bytes);
+    GlobalUnlock(dib);
+    PictureData* data = static_cast<PictureData*>(BuiltinData(picture));
+    data->dib = dib;
+    data->width = layout.width;
+    data->height = layout.height;
+    data->depth = layout.bitCount;
+    return picture;
+}
+
+// lockPictureDescription and REALLockPictureDescription: one description lock of the DIB.
+void DescribePicture(REALpicture picture, REALpictureDescription* description) {
+    if (description == nullptr) {
+        return;
+    }
+    *description = REALpictureDescription{};
+    PictureData* data = PictureDataOf(picture);
+    if (data == nullptr) {
+        return;
+    }
+    const bool wrongType = data->fault == LockFault::WrongType;
+    description->pictureType = wrongType ? kWrongPictureType : kREALPictureTypeDIB;
+    description->pictureData = wrongType ? nullptr : data->dib;
+    description->width = data->width;
+    description->height = data->height;
+    description->depth = data->depth;
+    ++data->locks;
+    ++g_outstandingLocks;
+}
+
+void HostLockPictureDescription(REALpicture picture, REALpictureDescription* description) {
+    DescribePicture(picture, description);
+}
+
+// The requested type is not consulted: the description is always the DIB of type 5.
+void HostLockPictureDescriptionOfType(REALpicture picture, REALpictureDescription* description, int32_t) {
+    DescribePicture(picture, description);
+}
+
+void HostUnlockPictureDescription(REALpicture picture) {
+    PictureData* data = PictureDataOf(picture);
+    if (data == nullptr || data->locks == 0) {
+        ++g_unbalancedUnlocks;
+        return;
+    }
+    --data->locks;
+    --g_outstandingLocks;
+}
+
+REALpicture HostNewPicture(int32_t width, int32_t height, int32_t depth) {
+    if (depth != 16 && depth != 24 && depth != 32) {
+        return nullptr;
+    }
+    return CreatePicture(width, height, depth, {});
+}
+
+REALpicture HostGetPictureMask(REALpicture picture, bool create) { return PictureMask(picture, create); }
+
+// Format 1: rows of 3-byte red-green-blue pixels, top row first, `rowBytes` apart.
+REALpicture HostBuildPictureFromBuffer(int32_t width, int32_t height, int32_t format, const void* buffer,
+                                       int32_t rowBytes) {
+    if (format != 1 || buffer == nullptr || width < 1 || int64_t(rowBytes) < int64_t(width) * 3) {
+        return nullptr;
+    }
+    REALpicture picture = CreatePicture(width, height, 24, {});
+    {
+        DibAccess access(picture);
+        if (access.bytes != nullptr) {
+            const uint8_t* source = static_cast<const uint8_t*>(buffer);
+            for (int32_t y = 0; y < height; ++y) {
+                WriteRgbRow(access.bytes + DibRowOffset(access.layout, y), 24,
+                            source + size_t(y) * size_t(rowBytes), width);
+            }
+            return picture;
+        }
+    }
+    ReleaseObject(picture);
+    return nullptr;
+}
+
+}  // namespace
+
+PictureData* PictureDataOf(REALobject object) {
+    return IsInstanceOf(object, PictureClass()) ? static_cast<PictureData*>(BuiltinData(object)) : nullptr;
+}
+
+REALpicture PictureMask(REALpicture picture, bool create) {
+    PictureData* data = PictureDataOf(picture);
+    if (data == nullptr || data->mask != nullptr || !create) {
+        return data == nullptr ? nullptr : data->mask;
+    }
+    data->mask = CreatePicture(data->width, data->height, 8, GreyTable());
+    return data->mask;
+}
+
+DibAccess::DibAccess(REALobject picture) : data_(PictureDataOf(picture)) {
+    if (data_ == nullptr) {
+        return;
+    }
+    if (data_->fault == LockFault::HandleWontLock) {
+        PlatformSetGlobalLockRefused(data_->dib, FALSE);
+    }
+    uint8_t* block = static_cast<uint8_t*>(GlobalLock(data_->dib));
+    locked_ = block != nullptr;
+    if (locked_ && ParseDib(block, GlobalSize(data_->dib), &layout)) {
+        bytes = block;
+    }
+}
+
+DibAccess::~DibAccess() {
+    if (locked_) {
+        GlobalUnlock(data_->dib);
+    }
+    if (data_ != nullptr && data_->fault == LockFault::HandleWontLock) {
+        PlatformSetGlobalLockRefused(data_->dib, TRUE);
+    }
+}
+
+REALpicture CreatePicture(int32_t width, int32_t height, int32_t depth, const std::vector<uint32_t>& table) {
+    const bool indexed = depth <= 8;
+    if (indexed ? (table.empty() || table.size() > (size_t(1) << (depth < 1 ? 0 : depth))) : !table.empty()) {
+        return nullptr;
+    }
+    DibLayout layout;
+    if (!PlanDib(width, height, depth, uint32_t(table.size()), PictureByteLimit(), &layout) || CreationRefused()) {
+        return nullptr;
+    }
+    return MakePicture(layout, [&](uint8_t* dib) {
+        WriteDibHeader(dib, layout);
+        WriteDibTable(dib, layout, table);
+        FillBlankRow(dib + layout.pixelOffset, layout);
+        for (int32_t y = 1; y < layout.height; ++y) {
+            std::memcpy(dib + layout.pixelOffset + size_t(y) * layout.stride, dib + layout.pixelOffset, layout.stride);
+        }
+    });
+}
+
+REALpicture CreatePictureFromDib(const std::vector<uint8_t>& packedDib) {
+    DibLayout layout;
+    if (!ParseDib(packedDib.data(), packedDib.size(), &layout) ||
+        layout.totalBytes - layout.pixelOffset > PictureByteLimit() || CreationRefused()) {
+        return nullptr;
+    }
+    return MakePicture(layout, [&](uint8_t* dib) { std::memcpy(dib, packedDib.data(), layout.totalBytes); });
+}
+
+bool IsPicture(REALobject object) { return PictureDataOf(object) != nullptr; }
+
+size_t UnbalancedPictureUnlocks() { return g_unbalancedUnlocks; }
+
+size_t Host::outstandingPictureLocks() const { return g_outstandingLocks; }
+
+void Host::failNextPictureCreations(int count) { g_failCreations = count > 0 ? count : 0; }
+
+void AddPictureRoutines() {
+    AddHostRoutine("lockPictureDescription", reinterpret_cast<void*>(&HostLockPictureDescription));
+    AddHostRoutine("REALLockPictureDescription", reinterpret_cast<void*>(&HostLockPictureDescriptionOfType));
+    AddHostRoutine("unlockPictureDescription", reinterpret_cast<void*>(&HostUnlockPictureDescription));
+    AddHostRoutine("newPicture", reinterpret_cast<void*>(&HostNewPicture));
+    AddHostRoutine("REALGetPictureMask", reinterpret_cast<void*>(&HostGetPictureMask));
+    AddHostRoutine("REALBuildPictureFromBuffer", reinterpret_cast<void*>(&HostBuildPictureFromBuffer));
+}
+
+}  // namespace rt
