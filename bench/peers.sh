@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Times Vimo_AdjustRGB on a 4096x4096 24-bit picture against its nearest peer, OpenCV on one
+# thread (cv2.add with a scalar, saturating; cv2.LUT with one table a channel), in the same run,
+# and prints both figures in MP/s and their ratio.
+#
+#   bash bench/peers.sh BUILD_DIR      (BUILD_DIR holds bench/adjust_rgb_bench; default build)
+#
+# PEERS_ROUNDS (default 5): rounds of one measurement of each, so that drift of the machine hits
+# both alike; every figure is the median over the rounds.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+bench=$build/bench/adjust_rgb_bench
+rounds=${PEERS_ROUNDS:-5}
+[[ -x $bench ]] || { echo "peers.sh: no $bench (build the target adjust_rgb_bench first)" >&2; exit 2; }
+
+if ! python3 -c 'import cv2, numpy' 2>/dev/null; then
+    echo "peers.sh: installing python3-opencv" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends python3-opencv python3-numpy >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One measurement of OpenCV: a deterministic random picture, one warm-up call, then the median
+# of seven timed calls; prints "name seconds" lines.
+cat >"$work/cv2_add.py" <<'PY'
+import statistics, sys, time
+import cv2
+import numpy as np
+
+cv2.setNumThreads(1)
+side = 4096
+picture = np.random.default_rng(24).integers(0, 256, (side, side, 3), dtype=np.uint8)  # B, G, R
+red, green, blue = 20, 0, -20
+table = np.array([[min(255, max(0, i + d)) for i in range(256)] for d in (blue, green, red)],
+                 dtype=np.uint8).T.reshape(1, 256, 3).copy()
+calls = {
+    "cv2.add": lambda: cv2.add(picture, (float(blue), float(green), float(red), 0.0)),
+    "cv2.LUT": lambda: cv2.LUT(picture, table),
+}
+for name, call in calls.items():
+    call()
+    times = []
+    for _ in range(7):
+        start = time.perf_counter()
+        out = call()
+        times.append(time.perf_counter() - start)
+        del out
+    print(name, statistics.median(times))
+PY
+
+filter='^(BM_AdjustRGB/bits:24/mask:0/reuse:[01]|BM_PlainAddClamp/bits:24/reuse:[01])$'
+for ((round = 1; round <= rounds; round++)); do
+    echo "peers.sh: round $round of $rounds" >&2
+    "$bench" --benchmark_filter="$filter" --benchmark_format=json --benchmark_out_format=json \
+        --benchmark_out="$work/ours-$round.json" >/dev/null
+    python3 "$work/cv2_add.py" >"$work/peer-$round.txt"
+done
+
+python3 - "$work" "$rounds" <<'PY'
+import json, statistics, sys
+work, rounds = sys.argv[1], int(sys.argv[2])
+megapixels = 4096 * 4096 / 1e6
+ours, peer = {}, {}
+for r in range(1, rounds + 1):
+    for b in json.load(open(f"{work}/ours-{r}.json"))["benchmarks"]:
+        if "error_occurred" in b:
+            sys.exit(f"peers.sh: {b['name']}: {b.get('error_message')}")
+        ours.setdefault(b["name"], []).append(b["MP/s"])
+    for line in open(f"{work}/peer-{r}.txt"):
+        name, seconds = line.split()
+        peer.setdefault(name, []).append(megapixels / float(seconds))
+label = {
+    "BM_AdjustRGB/bits:24/mask:0/reuse:1": "Vimo_AdjustRGB rect, memory reuse on",
+    "BM_AdjustRGB/bits:24/mask:0/reuse:0": "Vimo_AdjustRGB rect, memory reuse off",
+    "BM_PlainAddClamp/bits:24/reuse:1": "plain add-clamp pass, reuse on",
+    "BM_PlainAddClamp/bits:24/reuse:0": "plain add-clamp pass, reuse off",
+}
+ours = {label[k]: statistics.median(v) for k, v in ours.items()}
+peer = {k + " (OpenCV, 1 thread)": statistics.median(v) for k, v in peer.items()}
+print(f"4096x4096 24-bit, deltas (20, 0, -20); MP/s, median of {rounds} rounds")
+for name, value in {**ours, **peer}.items():
+    print(f"  {name:42s} {value:8.0f}")
+best = max(peer.values())
+print("ratio to the faster OpenCV call:")
+for name, value in ours.items():
+    print(f"  {name:42s} {value / best:8.2f}")
+PY

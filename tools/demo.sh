@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs vimo on the bundled samples: Vimo_AdjustRGB over a rectangle and through a mask, on a PNG
+# and on a BMP of every depth, writing pictures a person can open into OUT_DIR (default out/).
+#
+#   bash tools/demo.sh BUILD_DIR [OUT_DIR]      (BUILD_DIR holds tools/vimo/vimo)
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+[[ $# -ge 1 ]] || { echo "usage: bash tools/demo.sh BUILD_DIR [OUT_DIR]" >&2; exit 2; }
+vimo=$1/tools/vimo/vimo
+out=${2:-out}
+[[ -x $vimo ]] || { echo "demo.sh: no $vimo (build the target vimo first)" >&2; exit 2; }
+
+samples=$out/samples
+python3 "$here/samples/make_samples.py" "$samples"
+mask=$samples/mask.bmp
+
+run() {  # prints the command, runs it, and shows what it printed
+    echo "+ vimo ${*@Q}"
+    "$vimo" "$@" | sed 's/^/    /'
+}
+
+for input in "$samples"/colours.png "$samples"/colours-{1,4,8,16,24,32}.bmp; do
+    name=$(basename "${input%.*}")
+    # Warmer inside a rectangle, the rest converted to the result's depth (printed after the call).
+    run "$input" "Vimo_AdjustRGB(rect(40, 30, 160, 80), 80, 10, -60)" Vimo_BitDepth -o "$out/$name-rect.png"
+    # Cooler where the mask is white, fading out toward its dark edges.
+    run "$input" "Vimo_AdjustRGBWithMask(@$mask, -60, 20, 100)" -o "$out/$name-mask.png"
+done
+# The two forms chained, the result kept as the BMP it is.
+run "$samples/colours-24.bmp" "Vimo_AdjustRGB(rect(0, 0, 120, 160), 0, -255, -255)" \
+    "Vimo_AdjustRGBWithMask(@$mask, 0, 0, 255)" -o "$out/colours-24-chained.bmp"
+# An empty selection: vimo reports the plug-in's error and writes nothing.
+run "$samples/colours-24.bmp" "Vimo_AdjustRGB(rect(-50, 0, 10, 10), 1, 1, 1)" -o "$out/never-written.png" ||
+    echo "    (exit status $?)"
+run "$samples/colours-24.bmp" "Vimo_GetErrorMessage(29)"
+
+echo "pictures in $out:"
+ls "$out"/*.png "$out"/*.bmp
