@@ -108,8 +108,7 @@ void HostRegisterControl(REALcontrol* control) {
     if (control == nullptr || control->name == nullptr) {
         return;
     }
-    control->forSystemUse = kObjectDataOffset;
-    control->spare[1] = kObjectDataOffset;
+    control->forSystemUse = kObjectDataOffset;  // the spare words stay the plug-in's
     TheRegistry().controls.push_back(control);
     const auto kind = Host::Registration::Kind::Control;
     Members& members = TheRegistry().members[Lower(control->name)];

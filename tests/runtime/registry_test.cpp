@@ -34,6 +34,9 @@ TEST(Registry, KeepsEveryDeclarationExactlyAndInOrder) {
         {Host::Registration::Kind::Extension, "picture", "property", "TestTag as integer"},
         {Host::Registration::Kind::GlobalMethod, "", "method", "Constructed() as integer"},
         {Host::Registration::Kind::GlobalMethod, "", "method", "MakeByReference() as TestPoint"},
+        {Host::Registration::Kind::Control, "TestControl", "method", "Refresh()"},
+        {Host::Registration::Kind::Control, "TestControl", "property", "Caption as String"},
+        {Host::Registration::Kind::Control, "TestControl", "event", "Clicked(x As Integer, y As Integer) as Boolean"},
     };
     size_t at = 0;
     for (const auto& [kind, owner, what, declaration] : landmarks) {
@@ -45,7 +48,17 @@ TEST(Registry, KeepsEveryDeclarationExactlyAndInOrder) {
         EXPECT_EQ(registrations[at].owner, owner) << declaration;
         EXPECT_EQ(registrations[at].what, what) << declaration;
     }
-    EXPECT_EQ(registrations.back().declaration, "MakeByReference() as TestPoint");
+    EXPECT_EQ(registrations.back().declaration, "Clicked(x As Integer, y As Integer) as Boolean");
+}
+
+TEST(Registry, WritesTheDataOffsetIntoControlsAndLeavesTheirSpareWords) {
+    Host& host = PluginHost();
+    std::vector<Value> none;
+    EXPECT_EQ(host.callGlobal("ControlOffset", none).value.integer, 32);
+    for (const auto& [index, preset] : {std::pair{0, 24}, std::pair{1, 104}}) {
+        std::vector<Value> args = {Value::integerValue(index)};
+        EXPECT_EQ(host.callGlobal("ControlSpare", args).value.integer, preset);
+    }
 }
 
 TEST(Registry, LoadsEachLibraryOnceAndExplainsFailures) {

@@ -209,6 +209,21 @@ REALmethodDefinition g_pictureMethods[] = {
 };
 REALclassExtension g_pictureExtension = {7, "picture", g_pictureProperties, 1, g_pictureMethods, 1};
 
+REALproperty g_controlProperties[] = {
+    {"Appearance", "Caption", "String", 1, nullptr, nullptr, 0},
+};
+REALmethodDefinition g_controlMethods[] = {
+    {nullptr, nullptr, "Refresh()"},
+};
+REALevent g_controlEvents[] = {
+    {"Clicked(x As Integer, y As Integer) as Boolean"},
+};
+REALcontrol g_control = {7, "TestControl", 16, 0, 0, 0, 0, 100, 50, g_controlProperties, 1, g_controlMethods, 1,
+                         g_controlEvents, 1, nullptr, nullptr, 0, nullptr, 0, nullptr, 0, {24, 104}};
+
+int32_t ControlOffset() { return static_cast<int32_t>(g_control.forSystemUse); }
+int32_t ControlSpare(int32_t i) { return i == 0 || i == 1 ? static_cast<int32_t>(g_control.spare[i]) : -1; }
+
 REALmethodDefinition g_globals[] = {
     {Proc(&Constructed), nullptr, "Constructed() as integer"},
     {Proc(&Destructed), nullptr, "Destructed() as integer"},
@@ -222,6 +237,8 @@ REALmethodDefinition g_globals[] = {
     {Proc(&Echo), nullptr, "Echo(s as string) as string"},
     {Proc(&MakePoint), nullptr, "MakePoint(x as integer, y as integer) as TestPoint"},
     {Proc(&MakeByReference), nullptr, "MakeByReference() as TestPoint"},
+    {Proc(&ControlOffset), nullptr, "ControlOffset() as integer"},
+    {Proc(&ControlSpare), nullptr, "ControlSpare(i as integer) as integer"},
 };
 
 }  // namespace
@@ -235,4 +252,5 @@ extern "C" __attribute__((visibility("default"))) void REALPluginMain(REALResolv
     for (REALmethodDefinition& method : g_globals) {
         PluginRegisterMethod(&method);
     }
+    PluginRegisterControl(&g_control);
 }
