@@ -13,13 +13,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 bench=$build/bench/adjust_rgb_bench
 rounds=${PEERS_ROUNDS:-5}
+py=/usr/bin/python3  # Debian's, which python3-opencv installs into (not a python3 found earlier on PATH)
 [[ -x $bench ]] || { echo "peers.sh: no $bench (build the target adjust_rgb_bench first)" >&2; exit 2; }
 
-if ! python3 -c 'import cv2, numpy' 2>/dev/null; then
+if ! $py -c 'import cv2, numpy' 2>/dev/null; then
     echo "peers.sh: installing python3-opencv" >&2
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    apt-get install -y -qq --no-install-recommends python3-opencv python3-numpy >/dev/null
+    apt-get install -y -qq --no-install-recommends python3 python3-opencv python3-numpy >/dev/null
 fi
 
 work=$(mktemp -d)
@@ -58,10 +59,10 @@ for ((round = 1; round <= rounds; round++)); do
     echo "peers.sh: round $round of $rounds" >&2
     "$bench" --benchmark_filter="$filter" --benchmark_format=json --benchmark_out_format=json \
         --benchmark_out="$work/ours-$round.json" >/dev/null
-    python3 "$work/cv2_add.py" >"$work/peer-$round.txt"
+    $py "$work/cv2_add.py" >"$work/peer-$round.txt"
 done
 
-python3 - "$work" "$rounds" <<'PY'
+$py - "$work" "$rounds" <<'PY'
 import json, statistics, sys
 work, rounds = sys.argv[1], int(sys.argv[2])
 megapixels = 4096 * 4096 / 1e6
