@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <csetjmp>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 #include <jpeglib.h>
@@ -265,12 +265,15 @@ bool LoadImageFile(const std::string& path, const LoadOptions& options, std::vec
     if (options.depth != 16 && options.depth != 24 && options.depth != 32) {
         return Fail(error, "a picture is loaded at 16, 24 or 32 bits");
     }
+    std::error_code failure;
+    const bool regular = std::filesystem::is_regular_file(path, failure);
+    const uintmax_t size = regular ? std::filesystem::file_size(path, failure) : 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!regular || failure || !in) {
         return Fail(error, "cannot open " + path);
     }
-    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    std::vector<uint8_t> file(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(file.data()), std::streamsize(size))) {
         return Fail(error, "cannot read " + path);
     }
     if (StartsWith(file, "BM", 2)) {

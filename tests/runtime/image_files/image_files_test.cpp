@@ -449,6 +449,7 @@ TEST(ImageFilesTest, RefusesWhatItCannotReadOrWrite) {
     std::string error;
     EXPECT_FALSE(rt::LoadImageFile(TempPath("missing.png"), {}, &dib, &error));
     EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(rt::LoadImageFile(testing::TempDir(), {}, &dib, &error));  // a folder
     WriteAll(TempPath("text.png"), Bytes{'h', 'e', 'l', 'l', 'o'});
     EXPECT_FALSE(rt::LoadImageFile(TempPath("text.png"), {}, &dib, &error));
     Bytes png = ReadAll(WritePng("cut.png", 3, 2, PNG_FORMAT_RGB, RgbPixels(kColours, 6)));
