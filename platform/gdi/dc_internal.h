@@ -92,7 +92,8 @@ struct WindowSurfaceHooks {
     bool (*acquire)(HWND window, bool wholeWindow, Surface* surface) = nullptr;
     void (*release)(HWND window, bool drawn) = nullptr;
 };
-void SetWindowSurfaceHooks(const WindowSurfaceHooks& hooks);
+// Returns the hooks it replaces.
+WindowSurfaceHooks SetWindowSurfaceHooks(const WindowSurfaceHooks& hooks);
 
 // The pixels of a DC for the length of one drawing call, with its clip box: the selected clip
 // region intersected with the surface, in device coordinates (empty when nothing may be
@@ -126,7 +127,8 @@ void BlendMask(const SurfaceAccess& access, int32_t x, int32_t y, const uint8_t*
 
 // The GDI object table. Fonts are made by text/: `payload` belongs to the table from then on
 // and `destroy` runs once when the font really goes (DeleteObject, or the deselection that
-// follows a DeleteObject while selected).
+// follows a DeleteObject while selected); when no handle can be had, it runs at once and the
+// result is null.
 HGDIOBJ AddFont(void* payload, void (*destroy)(void* payload));
 // A font's payload: null for a stock font (use the default face), and for a handle that is
 // not a live font (check with IsFont).

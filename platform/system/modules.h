@@ -11,6 +11,13 @@ namespace platform::system {
 // a constant: `const bool added = AddModuleExport("User32.dll", "DrawTextW", (FARPROC)&DrawTextW);`
 bool AddModuleExport(const char* module, const char* name, FARPROC routine);
 
+// The same for a routine of any signature (through void (*)(), the one function pointer type
+// every other converts to without a warning).
+template <typename Routine>
+bool AddModuleExport(const char* module, const char* name, Routine* routine) {
+    return AddModuleExport(module, name, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(routine)));
+}
+
 // Whether LoadLibraryA finds `module` (true at first). Handles already loaded stay usable.
 void SetModulePresent(const char* module, bool present);
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,8 +48,8 @@ protected:
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Runs vimo with `args`, its output streams going to files in the test's folder.
-    Finished Vimo(const std::vector<std::string>& args) const {
-        std::vector<std::string> all = {VIMO_TOOL};
+    Finished Vimo(const std::vector<std::string>& args, const std::string& tool = VIMO_TOOL) const {
+        std::vector<std::string> all = {tool};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& arg : all) argv.push_back(arg.data());
@@ -312,6 +313,52 @@ TEST_F(VimoTest, DepthOptionPicksTheDepthAPngLoadsTo) {
     const Finished eight = Vimo({"--depth", "8", Path("in.png"), "Vimo_GetLastError()", "-o", Path("eight.bmp")});
     EXPECT_EQ(eight.status, 2);
     EXPECT_FALSE(fs::exists(Path("eight.bmp")));
+
+    // A grey and an indexed PNG of 3 x 1 stay 8-bit; their colours come through the table.
+    const uint8_t grey[] = {0, 128, 255};
+    const uint8_t indexes[] = {1, 0, 1};
+    const uint8_t palette[] = {0x12, 0x34, 0x56, 0xAB, 0xCD, 0xEF};
+    struct Png {
+        const char* name;
+        png_uint_32 format;
+        const uint8_t* pixels;
+        const uint8_t* colormap;
+        uint32_t expected[3];
+    };
+    const Png pngs[] = {
+        {"grey.png", PNG_FORMAT_GRAY, grey, nullptr, {0x000000, 0x808080, 0xFFFFFF}},
+        {"indexed.png", PNG_FORMAT_RGB_COLORMAP, indexes, palette, {0xABCDEF, 0x123456, 0xABCDEF}},
+    };
+    for (const Png& png : pngs) {
+        SCOPED_TRACE(png.name);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 3;
+        image.height = 1;
+        image.format = png.format;
+        image.colormap_entries = png.colormap ? 2 : 0;
+        ASSERT_TRUE(png_image_write_to_file(&image, Path(png.name).c_str(), 0, png.pixels, 0, png.colormap));
+        const Finished run = Vimo({"--depth", "8", Path(png.name), "Vimo_BitDepth", "-o", Path("out.bmp")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "result = 8\n");
+        const std::vector<uint8_t> out = Load("out.bmp");
+        EXPECT_EQ(BitCount(out), 8);
+        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(Pixel(out, x, 0), png.expected[x]);
+    }
+}
+
+// A copy of vimo takes the libVimoEffects.so beside it (here not a library at all); --plugin
+// names another.
+TEST_F(VimoTest, ThePlugInIsFoundBesideTheExecutable) {
+    SavePicture("in.bmp", 2, 2, 24, kUniform);
+    fs::copy_file(VIMO_TOOL, Path("vimo"));
+    std::ofstream(Path("libVimoEffects.so")) << "not a library";
+    const Finished run = Vimo({"--plugin", Path("libVimoEffects.so"), Path("in.bmp"), "Vimo_GetLastError()"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(Path("libVimoEffects.so")), std::string::npos) << run.err;
+    const Finished copy = Vimo({Path("in.bmp"), "Vimo_GetLastError()"}, Path("vimo"));
+    EXPECT_EQ(copy.status, 2);
+    EXPECT_NE(copy.err.find(Path("libVimoEffects.so")), std::string::npos) << copy.err;
 }
 
 TEST_F(VimoTest, ColourMatrixArgumentsNeedTheMatrixClass) {

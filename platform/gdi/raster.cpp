@@ -1,0 +1,227 @@
+// Solid fills, frames, coverage blending and lines with GDI's pixel rules: a rectangle covers
+// [left, right) x [top, bottom); a line paints from its start up to, not including, its end.
+#include <algorithm>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/pixels.h"
+#include "platform/system/last_error.h"
+
+namespace platform::gdi {
+namespace {
+
+void FillRows(const Surface& surface, const RECT& area, uint32_t xrgb) {
+    const int32_t count = area.right - area.left;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        uint8_t* pixel = PixelAt(surface, area.left, y);
+        if (surface.format == PixelFormat::Xrgb32 && reinterpret_cast<uintptr_t>(pixel) % alignof(uint32_t) == 0) {
+            std::fill_n(reinterpret_cast<uint32_t*>(pixel), count, xrgb);
+            continue;
+        }
+        for (int32_t x = 0; x < count; ++x, pixel += surface.BytesPerPixel()) {
+            WriteXrgb(pixel, surface.format, xrgb);
+        }
+    }
+}
+
+void Fill64(const SurfaceAccess& access, int64_t left, int64_t top, int64_t right, int64_t bottom, uint32_t xrgb) {
+    RECT area;
+    if (ClipTo(access.ClipBox(), left, top, right, bottom, &area)) {
+        FillRows(access.Pixels(), area, xrgb);
+    }
+}
+
+int64_t Abs(int64_t value) { return value < 0 ? -value : value; }
+
+// The line from `from` to `to` without its end point. A pen of width w paints a w x w square
+// at every pixel of that 1-pixel path, its top-left corner w/2 (rounded down) above and left
+// of the pixel, so wide lines are centred on the path. Where the exact path passes midway
+// between two pixels, the one nearer the start's row (or column) is taken.
+void DrawLine(const SurfaceAccess& access, POINT from, POINT to, const PenData& pen) {
+    const uint32_t xrgb = ToXrgb(pen.colour);
+    const int64_t w = pen.width;
+    const int64_t half = w / 2;
+    const int64_t dx = int64_t(to.x) - from.x;
+    const int64_t dy = int64_t(to.y) - from.y;
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    if (dy == 0) {
+        const int64_t first = dx > 0 ? from.x : int64_t(to.x) + 1;
+        const int64_t last = dx > 0 ? int64_t(to.x) - 1 : from.x;
+        Fill64(access, first - half, from.y - half, last - half + w, from.y - half + w, xrgb);
+        return;
+    }
+    if (dx == 0) {
+        const int64_t first = dy > 0 ? from.y : int64_t(to.y) + 1;
+        const int64_t last = dy > 0 ? int64_t(to.y) - 1 : from.y;
+        Fill64(access, from.x - half, first - half, from.x - half + w, last - half + w, xrgb);
+        return;
+    }
+    const bool xMajor = Abs(dx) >= Abs(dy);
+    const int64_t major0 = xMajor ? from.x : from.y;
+    const int64_t minor0 = xMajor ? from.y : from.x;
+    const int64_t majorStep = (xMajor ? dx : dy) > 0 ? 1 : -1;
+    const int64_t minorStep = (xMajor ? dy : dx) > 0 ? 1 : -1;
+    const uint64_t steps = uint64_t(Abs(xMajor ? dx : dy));
+    const uint64_t rise = uint64_t(Abs(xMajor ? dy : dx));
+    // Only the steps whose square can touch the clip box are walked.
+    const RECT& box = access.ClipBox();
+    const int64_t low = (xMajor ? box.left : box.top) - w;
+    const int64_t high = (xMajor ? box.right : box.bottom) + w;
+    int64_t kFirst = majorStep > 0 ? low - major0 : major0 - high;
+    int64_t kLast = majorStep > 0 ? high - major0 : major0 - low;
+    kFirst = std::max<int64_t>(kFirst, 0);
+    kLast = std::min<int64_t>(kLast, int64_t(steps) - 1);
+    for (int64_t k = kFirst; k <= kLast; ++k) {
+        const uint64_t q = uint64_t(k) * rise;  // below 2^64: both factors are below 2^32
+        const uint64_t remainder = q % steps;
+        const int64_t offset = int64_t(q / steps) + (2 * remainder > steps ? 1 : 0);
+        const int64_t major = major0 + majorStep * k;
+        const int64_t minor = minor0 + minorStep * offset;
+        const int64_t x = xMajor ? major : minor;
+        const int64_t y = xMajor ? minor : major;
+        Fill64(access, x - half, y - half, x - half + w, y - half + w, xrgb);
+    }
+}
+
+}  // namespace
+
+void FillSolid(const SurfaceAccess& access, const RECT& area, COLORREF colour) {
+    Fill64(access, area.left, area.top, area.right, area.bottom, ToXrgb(colour));
+}
+
+void BlendMask(const SurfaceAccess& access, int32_t x, int32_t y, const uint8_t* coverage, int32_t width,
+               int32_t height, ptrdiff_t pitch, COLORREF colour) {
+    RECT area;
+    if (coverage == nullptr || width <= 0 || height <= 0 ||
+        !ClipTo(access.ClipBox(), x, y, int64_t(x) + width, int64_t(y) + height, &area)) {
+        return;
+    }
+    const Surface& surface = access.Pixels();
+    const uint32_t source[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+    for (int32_t row = area.top; row < area.bottom; ++row) {
+        const uint8_t* mask = coverage + (int64_t(row) - y) * pitch + (int64_t(area.left) - x);
+        uint8_t* pixel = PixelAt(surface, area.left, row);
+        for (int32_t column = area.left; column < area.right; ++column, ++mask, pixel += surface.BytesPerPixel()) {
+            const uint32_t alpha = *mask;
+            if (alpha == 0) {
+                continue;
+            }
+            for (int channel = 0; channel < 3; ++channel) {
+                pixel[channel] = uint8_t((source[channel] * alpha + pixel[channel] * (255 - alpha) + 127) / 255);
+            }
+        }
+    }
+}
+
+}  // namespace platform::gdi
+
+using namespace platform::gdi;
+
+namespace {
+
+// The DC and brush of a fill, or false (with the error set) when either is not live.
+bool FillTarget(HDC handle, const RECT* rect, HBRUSH brush, DcRecord** dc, const BrushData** data) {
+    *dc = FindDc(handle);
+    const GdiObject* found = FindNamed(brush);
+    if (*dc == nullptr || found == nullptr || found->kind != ObjectKind::Brush) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (rect == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    *data = &found->brush;
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// FillRect: [left, right) x [top, bottom); an empty or inverted rectangle paints nothing.
+int WINAPI FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
+    DcRecord* dc;
+    const BrushData* data;
+    if (!FillTarget(handle, rect, brush, &dc, &data)) {
+        return 0;
+    }
+    SurfaceAccess access(*dc);
+    if (access.Ok() && !data->null) {
+        FillSolid(access, *rect, data->colour);
+    }
+    return 1;
+}
+
+// FrameRect: a 1-pixel border just inside [left, right) x [top, bottom); nothing when the
+// rectangle is empty or inverted.
+int WINAPI FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
+    DcRecord* dc;
+    const BrushData* data;
+    if (!FillTarget(handle, rect, brush, &dc, &data)) {
+        return 0;
+    }
+    SurfaceAccess access(*dc);
+    if (!access.Ok() || data->null || rect->right <= rect->left || rect->bottom <= rect->top) {
+        return 1;
+    }
+    const uint32_t xrgb = ToXrgb(data->colour);
+    const int64_t l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
+    Fill64(access, l, t, r, t + 1, xrgb);
+    Fill64(access, l, b - 1, r, b, xrgb);
+    Fill64(access, l, t + 1, l + 1, b - 1, xrgb);
+    Fill64(access, r - 1, t + 1, r, b - 1, xrgb);
+    return 1;
+}
+
+BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
+    DcRecord* dc = FindDc(handle);
+    if (dc == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (previous != nullptr) {
+        *previous = dc->position;
+    }
+    dc->position = POINT{x, y};
+    return TRUE;
+}
+
+// LineTo: from the current position up to (x, y), that point not painted; the current
+// position moves there.
+BOOL WINAPI LineTo(HDC handle, int x, int y) {
+    DcRecord* dc = FindDc(handle);
+    if (dc == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    const POINT from = dc->position;
+    dc->position = POINT{x, y};
+    const PenData* pen = FindPen(dc->pen);
+    if (pen == nullptr || pen->style == PS_NULL) {
+        return TRUE;
+    }
+    SurfaceAccess access(*dc);
+    if (access.Ok()) {
+        DrawLine(access, from, POINT{x, y}, *pen);
+    }
+    return TRUE;
+}
+
+// GetPixel: CLR_INVALID outside the clip box.
+COLORREF WINAPI GetPixel(HDC handle, int x, int y) {
+    DcRecord* dc = FindDc(handle);
+    if (dc == nullptr) {
+        return CLR_INVALID;
+    }
+    SurfaceAccess access(*dc, false);
+    const RECT& box = access.ClipBox();
+    if (!access.Ok() || x < box.left || x >= box.right || y < box.top || y >= box.bottom) {
+        return CLR_INVALID;
+    }
+    return ToColorref(ReadXrgb(PixelAt(access.Pixels(), x, y), access.Pixels().format));
+}
+
+}  // extern "C"

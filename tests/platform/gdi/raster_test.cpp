@@ -1,0 +1,179 @@
+// FillRect, FrameRect, MoveToEx / LineTo and clip regions, pinned pixel by pixel on small
+// white canvases.
+#include <climits>
+
+#include "tests/platform/gdi/gdi_test.h"
+
+namespace gdi_test {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+class RasterTest : public GdiTest {};
+
+struct RectCase {
+    const char* name;
+    RECT rect;
+    Rows fill;   // FillRect
+    Rows frame;  // FrameRect
+};
+
+TEST_F(RasterTest, FillAndFrameExcludeRightAndBottom) {
+    const RectCase cases[] = {
+        {"inside", {1, 1, 5, 4},
+         {"......", ".####.", ".####.", ".####.", "......"},
+         {"......", ".####.", ".#..#.", ".####.", "......"}},
+        {"one pixel", {2, 2, 3, 3},
+         {"......", "......", "..#...", "......", "......"},
+         {"......", "......", "..#...", "......", "......"}},
+        {"one row", {1, 1, 4, 2},
+         {"......", ".###..", "......", "......", "......"},
+         {"......", ".###..", "......", "......", "......"}},
+        {"empty", {2, 2, 2, 5}, {"......", "......", "......", "......", "......"},
+         {"......", "......", "......", "......", "......"}},
+        {"inverted", {5, 4, 1, 1}, {"......", "......", "......", "......", "......"},
+         {"......", "......", "......", "......", "......"}},
+        {"over the top-left corner", {-3, -3, 2, 2},
+         {"##....", "##....", "......", "......", "......"},
+         {".#....", "##....", "......", "......", "......"}},
+        {"whole integer range", {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+         {"######", "######", "######", "######", "######"},
+         {"......", "......", "......", "......", "......"}},
+    };
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Canvas canvas(6, 5);
+            EXPECT_NE(FillRect(canvas.dc(), &c.rect, black), 0);
+            EXPECT_EQ(Picture(canvas.dc(), 6, 5), c.fill);
+        }
+        {
+            Canvas canvas(6, 5);
+            EXPECT_NE(FrameRect(canvas.dc(), &c.rect, black), 0);
+            EXPECT_EQ(Picture(canvas.dc(), 6, 5), c.frame);
+        }
+    }
+    DeleteObject(black);
+}
+
+TEST_F(RasterTest, FillRefusesBadArguments) {
+    Canvas canvas(2, 2);
+    const RECT rect{0, 0, 2, 2};
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0));
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_EQ(FillRect(nullptr, &rect, brush), 0);
+    EXPECT_EQ(FillRect(canvas.dc(), nullptr, brush), 0);
+    EXPECT_EQ(FillRect(canvas.dc(), &rect, reinterpret_cast<HBRUSH>(pen)), 0);
+    EXPECT_EQ(FrameRect(canvas.dc(), &rect, nullptr), 0);
+    DeleteObject(brush);
+    EXPECT_EQ(FillRect(canvas.dc(), &rect, brush), 0) << "a deleted brush";
+    EXPECT_NE(FillRect(canvas.dc(), &rect, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))), 0);
+    EXPECT_EQ(Picture(canvas.dc(), 2, 2), (Rows{"..", ".."}));
+    DeleteObject(pen);
+}
+
+struct LineCase {
+    const char* name;
+    int width;
+    std::vector<POINT> points;  // MoveToEx to the first, LineTo each next
+    Rows picture;
+};
+
+// A pen of width w paints a w x w square at each pixel of the 1-pixel path, its corner w/2
+// above and left of it; the last point of each segment is not painted.
+TEST_F(RasterTest, LinesOmitTheirEndPointAndStampWidePens) {
+    const LineCase cases[] = {
+        {"right", 1, {{1, 1}, {5, 1}}, {"........", ".####...", "........", "........", "........", "........"}},
+        {"left", 1, {{5, 1}, {1, 1}}, {"........", "..####..", "........", "........", "........", "........"}},
+        {"down", 1, {{2, 0}, {2, 4}}, {"..#.....", "..#.....", "..#.....", "..#.....", "........", "........"}},
+        {"diagonal", 1, {{0, 0}, {4, 4}}, {"#.......", ".#......", "..#.....", "...#....", "........", "........"}},
+        {"shallow", 1, {{0, 0}, {4, 2}}, {"##......", "..##....", "........", "........", "........", "........"}},
+        {"shallow backwards", 1, {{4, 2}, {0, 0}},
+         {"........", ".##.....", "...##...", "........", "........", "........"}},
+        {"steep", 1, {{1, 0}, {3, 5}}, {".#......", ".#......", "..#.....", "..#.....", "...#....", "........"}},
+        {"zero length", 1, {{3, 3}, {3, 3}}, {"........", "........", "........", "........", "........", "........"}},
+        {"corner", 1, {{1, 1}, {4, 1}, {4, 4}},
+         {"........", ".####...", "....#...", "....#...", "........", "........"}},
+        {"width 2 right", 2, {{1, 2}, {5, 2}},
+         {"........", "#####...", "#####...", "........", "........", "........"}},
+        {"width 3 right", 3, {{2, 2}, {5, 2}},
+         {"........", ".#####..", ".#####..", ".#####..", "........", "........"}},
+        {"width 3 down", 3, {{3, 1}, {3, 4}},
+         {"..###...", "..###...", "..###...", "..###...", "..###...", "........"}},
+        {"width 2 diagonal", 2, {{1, 1}, {3, 3}},
+         {"##......", "###.....", ".##.....", "........", "........", "........"}},
+        {"width 0 draws as 1", 0, {{1, 1}, {3, 1}},
+         {"........", ".##.....", "........", "........", "........", "........"}},
+        {"across the integer range", 1, {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}},
+         {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#.."}},
+        {"far outside", 1, {{-1000000, -5}, {1000000, -5}},
+         {"........", "........", "........", "........", "........", "........"}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(8, 6);
+        HPEN pen = CreatePen(PS_SOLID, c.width, RGB(0, 0, 0));
+        HGDIOBJ previous = SelectObject(canvas.dc(), pen);
+        MoveToEx(canvas.dc(), c.points[0].x, c.points[0].y, nullptr);
+        for (size_t i = 1; i < c.points.size(); ++i) {
+            EXPECT_TRUE(LineTo(canvas.dc(), c.points[i].x, c.points[i].y));
+        }
+        EXPECT_EQ(Picture(canvas.dc(), 8, 6), c.picture);
+        SelectObject(canvas.dc(), previous);
+        DeleteObject(pen);
+    }
+}
+
+TEST_F(RasterTest, LineToMovesThePositionAndNullPenPaintsNothing) {
+    Canvas canvas(4, 3);
+    POINT before{-1, -1};
+    EXPECT_TRUE(MoveToEx(canvas.dc(), 1, 2, &before));
+    EXPECT_EQ(before.x, 0);
+    EXPECT_EQ(before.y, 0);
+    HGDIOBJ previous = SelectObject(canvas.dc(), GetStockObject(NULL_PEN));
+    EXPECT_TRUE(LineTo(canvas.dc(), 3, 0));
+    MoveToEx(canvas.dc(), 0, 0, &before);
+    EXPECT_EQ(before.x, 3);
+    EXPECT_EQ(before.y, 0);
+    EXPECT_EQ(Picture(canvas.dc(), 4, 3), (Rows{"....", "....", "...."}));
+    SelectObject(canvas.dc(), previous);
+    EXPECT_FALSE(LineTo(nullptr, 1, 1));
+    EXPECT_FALSE(MoveToEx(nullptr, 1, 1, nullptr));
+}
+
+TEST_F(RasterTest, ClipRegionBoundsEveryPrimitive) {
+    Canvas canvas(8, 5);
+    HRGN region = CreateRectRgn(6, 4, 2, 1);  // corners in any order
+    EXPECT_EQ(SelectClipRgn(canvas.dc(), region), SIMPLEREGION);
+    DeleteObject(region);  // the DC keeps its own copy
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    const RECT all{0, 0, 8, 5};
+    FillRect(canvas.dc(), &all, black);
+    EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), CLR_INVALID) << "outside the clip";
+    EXPECT_EQ(GetPixel(canvas.dc(), 2, 1), RGB(0, 0, 0));
+    SelectClipRgn(canvas.dc(), nullptr);
+    EXPECT_EQ(Picture(canvas.dc(), 8, 5), (Rows{"........", "..####..", "..####..", "..####..", "........"}));
+
+    // An empty region lets nothing through; selecting none lets everything through again.
+    HRGN empty = CreateRectRgn(3, 3, 3, 3);
+    EXPECT_EQ(SelectObject(canvas.dc(), empty), reinterpret_cast<HGDIOBJ>(LONG_PTR(NULLREGION)));
+    HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HGDIOBJ previous = SelectObject(canvas.dc(), white);
+    MoveToEx(canvas.dc(), 0, 2, nullptr);
+    LineTo(canvas.dc(), 8, 2);
+    SelectClipRgn(canvas.dc(), nullptr);
+    EXPECT_EQ(Picture(canvas.dc(), 8, 5)[2], "..####..");
+    MoveToEx(canvas.dc(), 0, 2, nullptr);
+    LineTo(canvas.dc(), 8, 2);
+    EXPECT_EQ(Picture(canvas.dc(), 8, 5)[2], "........");
+    EXPECT_EQ(SelectClipRgn(canvas.dc(), reinterpret_cast<HRGN>(black)), ERROR);
+    EXPECT_EQ(SelectClipRgn(nullptr, nullptr), ERROR);
+    SelectObject(canvas.dc(), previous);
+    DeleteObject(white);
+    DeleteObject(empty);
+    DeleteObject(black);
+}
+
+}  // namespace
+}  // namespace gdi_test
