@@ -132,6 +132,25 @@ HGDIOBJ Swap(Handle& slot, HGDIOBJ object) {
     return previous;
 }
 
+// Sets one field of a DC's state, giving its previous value (`failure` for a dead DC).
+template <typename Value>
+Value Exchange(HDC handle, Value DcRecord::*field, Value value, Value failure) {
+    DcRecord* dc = FindDc(handle);
+    if (dc == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return failure;
+    }
+    const Value previous = dc->*field;
+    dc->*field = value;
+    return previous;
+}
+
+template <typename Value>
+Value Read(HDC handle, Value DcRecord::*field, Value failure) {
+    const DcRecord* dc = FindDc(handle);
+    return dc != nullptr ? dc->*field : failure;
+}
+
 int SelectRegion(DcRecord& dc, HGDIOBJ region) {
     if (region == nullptr) {
         dc.clipped = false;
@@ -340,67 +359,27 @@ int WINAPI SelectClipRgn(HDC handle, HRGN region) {
     return SelectRegion(*dc, region);
 }
 
-COLORREF WINAPI SetTextColor(HDC handle, COLORREF colour) {
-    DcRecord* dc = FindDc(handle);
-    if (dc == nullptr) {
-        return CLR_INVALID;
-    }
-    const COLORREF previous = dc->textColour;
-    dc->textColour = colour & 0xFFFFFFu;
-    return previous;
+COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
+    return Exchange(dc, &DcRecord::textColour, colour & 0xFFFFFFu, CLR_INVALID);
 }
-
-COLORREF WINAPI GetTextColor(HDC handle) {
-    const DcRecord* dc = FindDc(handle);
-    return dc != nullptr ? dc->textColour : CLR_INVALID;
+COLORREF WINAPI GetTextColor(HDC dc) { return Read(dc, &DcRecord::textColour, CLR_INVALID); }
+COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour) {
+    return Exchange(dc, &DcRecord::backColour, colour & 0xFFFFFFu, CLR_INVALID);
 }
-
-COLORREF WINAPI SetBkColor(HDC handle, COLORREF colour) {
-    DcRecord* dc = FindDc(handle);
-    if (dc == nullptr) {
-        return CLR_INVALID;
-    }
-    const COLORREF previous = dc->backColour;
-    dc->backColour = colour & 0xFFFFFFu;
-    return previous;
-}
-
-COLORREF WINAPI GetBkColor(HDC handle) {
-    const DcRecord* dc = FindDc(handle);
-    return dc != nullptr ? dc->backColour : CLR_INVALID;
-}
+COLORREF WINAPI GetBkColor(HDC dc) { return Read(dc, &DcRecord::backColour, CLR_INVALID); }
 
 // SetBkMode: TRANSPARENT or OPAQUE; anything else is refused (0) and changes nothing.
-int WINAPI SetBkMode(HDC handle, int mode) {
-    DcRecord* dc = FindDc(handle);
-    if (dc == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
-        SetLastError(dc == nullptr ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+int WINAPI SetBkMode(HDC dc, int mode) {
+    if (mode != TRANSPARENT && mode != OPAQUE) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const int previous = dc->backMode;
-    dc->backMode = mode;
-    return previous;
+    return Exchange(dc, &DcRecord::backMode, mode, 0);
 }
+int WINAPI GetBkMode(HDC dc) { return Read(dc, &DcRecord::backMode, 0); }
 
-int WINAPI GetBkMode(HDC handle) {
-    const DcRecord* dc = FindDc(handle);
-    return dc != nullptr ? dc->backMode : 0;
-}
-
-UINT WINAPI SetTextAlign(HDC handle, UINT align) {
-    DcRecord* dc = FindDc(handle);
-    if (dc == nullptr) {
-        return GDI_ERROR;
-    }
-    const UINT previous = dc->textAlign;
-    dc->textAlign = align;
-    return previous;
-}
-
-UINT WINAPI GetTextAlign(HDC handle) {
-    const DcRecord* dc = FindDc(handle);
-    return dc != nullptr ? dc->textAlign : GDI_ERROR;
-}
+UINT WINAPI SetTextAlign(HDC dc, UINT align) { return Exchange(dc, &DcRecord::textAlign, align, GDI_ERROR); }
+UINT WINAPI GetTextAlign(HDC dc) { return Read(dc, &DcRecord::textAlign, GDI_ERROR); }
 
 // GetDeviceCaps: a 96-dpi, 32-bit display whatever the DC; the display's size comes from
 // the desktop. Other indexes give 0.

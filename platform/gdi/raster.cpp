@@ -121,20 +121,25 @@ using namespace platform::gdi;
 
 namespace {
 
-// The DC and brush of a fill, or false (with the error set) when either is not live.
-bool FillTarget(HDC handle, const RECT* rect, HBRUSH brush, DcRecord** dc, const BrushData** data) {
-    *dc = FindDc(handle);
+// Runs `paint` on the pixels of a live DC with a live brush's data; 0 (with the error set)
+// when either is dead or the rectangle is missing, else 1 whether or not anything showed.
+template <typename Paint>
+int PaintWithBrush(HDC handle, const RECT* rect, HBRUSH brush, Paint paint) {
+    DcRecord* dc = FindDc(handle);
     const GdiObject* found = FindNamed(brush);
-    if (*dc == nullptr || found == nullptr || found->kind != ObjectKind::Brush) {
+    if (dc == nullptr || found == nullptr || found->kind != ObjectKind::Brush) {
         SetLastError(ERROR_INVALID_HANDLE);
-        return false;
+        return 0;
     }
     if (rect == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
+        return 0;
     }
-    *data = &found->brush;
-    return true;
+    SurfaceAccess access(*dc);
+    if (access.Ok() && !found->brush.null) {
+        paint(access, ToXrgb(found->brush.colour));
+    }
+    return 1;
 }
 
 }  // namespace
@@ -142,38 +147,25 @@ bool FillTarget(HDC handle, const RECT* rect, HBRUSH brush, DcRecord** dc, const
 extern "C" {
 
 // FillRect: [left, right) x [top, bottom); an empty or inverted rectangle paints nothing.
-int WINAPI FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
-    DcRecord* dc;
-    const BrushData* data;
-    if (!FillTarget(handle, rect, brush, &dc, &data)) {
-        return 0;
-    }
-    SurfaceAccess access(*dc);
-    if (access.Ok() && !data->null) {
-        FillSolid(access, *rect, data->colour);
-    }
-    return 1;
+int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    return PaintWithBrush(dc, rect, brush, [rect](const SurfaceAccess& access, uint32_t xrgb) {
+        Fill64(access, rect->left, rect->top, rect->right, rect->bottom, xrgb);
+    });
 }
 
 // FrameRect: a 1-pixel border just inside [left, right) x [top, bottom); nothing when the
 // rectangle is empty or inverted.
-int WINAPI FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
-    DcRecord* dc;
-    const BrushData* data;
-    if (!FillTarget(handle, rect, brush, &dc, &data)) {
-        return 0;
-    }
-    SurfaceAccess access(*dc);
-    if (!access.Ok() || data->null || rect->right <= rect->left || rect->bottom <= rect->top) {
-        return 1;
-    }
-    const uint32_t xrgb = ToXrgb(data->colour);
-    const int64_t l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
-    Fill64(access, l, t, r, t + 1, xrgb);
-    Fill64(access, l, b - 1, r, b, xrgb);
-    Fill64(access, l, t + 1, l + 1, b - 1, xrgb);
-    Fill64(access, r - 1, t + 1, r, b - 1, xrgb);
-    return 1;
+int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    return PaintWithBrush(dc, rect, brush, [rect](const SurfaceAccess& access, uint32_t xrgb) {
+        const int64_t l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
+        if (r <= l || b <= t) {
+            return;
+        }
+        Fill64(access, l, t, r, t + 1, xrgb);
+        Fill64(access, l, b - 1, r, b, xrgb);
+        Fill64(access, l, t + 1, l + 1, b - 1, xrgb);
+        Fill64(access, r - 1, t + 1, r, b - 1, xrgb);
+    });
 }
 
 BOOL WINAPI MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
