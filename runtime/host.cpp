@@ -32,8 +32,8 @@ Host::Host() : state_(std::make_unique<State>()) {
 }
 
 Host& Host::get() {
-    static Host host;
-    return host;
+    static Host* host = new Host;  // never destroyed: clients may hold references until the end
+    return *host;
 }
 
 void Host::setVersion(double version) { state_->version = version; }

@@ -30,13 +30,13 @@ struct ObjectHeader {
 static_assert(sizeof(ObjectHeader) <= kObjectDataOffset && kObjectDataOffset % 16 == 0);
 
 std::map<std::string, std::unique_ptr<ClassInfo>>& Classes() {
-    static std::map<std::string, std::unique_ptr<ClassInfo>> classes;
-    return classes;
+    static auto* classes = new std::map<std::string, std::unique_ptr<ClassInfo>>;  // outlives every client
+    return *classes;
 }
 
 std::unordered_set<const void*>& LiveObjects() {
-    static std::unordered_set<const void*> live;
-    return live;
+    static auto* live = new std::unordered_set<const void*>;  // references in static clients end after it
+    return *live;
 }
 
 ObjectHeader* Header(REALobject object) {

@@ -19,8 +19,8 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static auto* registry = new Registry;  // the records' routines may run until the process ends
+    return *registry;
 }
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }

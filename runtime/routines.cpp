@@ -8,8 +8,8 @@ namespace rt {
 namespace {
 
 std::map<std::string, void*>& Table() {
-    static std::map<std::string, void*> table;
-    return table;
+    static auto* table = new std::map<std::string, void*>;  // plug-ins may resolve until the process ends
+    return *table;
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ struct StringObject {
 };
 
 std::unordered_map<const void*, std::unique_ptr<StringObject>>& LiveStrings() {
-    static std::unordered_map<const void*, std::unique_ptr<StringObject>> live;
-    return live;
+    static auto* live = new std::unordered_map<const void*, std::unique_ptr<StringObject>>;  // as objects
+    return *live;
 }
 
 StringObject* Find(REALstring string) {

@@ -49,6 +49,26 @@ TEST_F(Calls, OverloadsResolveAsBasicDoes) {
     }
 }
 
+TEST_F(Calls, AcceleratedAndFrameColourOverloadsAreTold) {
+    const Value picture = Obj(host.newPicture(4, 4, 24));
+    const std::pair<std::vector<Value>, int> cases[] = {
+        {{Int(4), Int(4), Dbl(0.5)}, 1},
+        {{Int(4), Int(4), Int(1)}, 1},                       // an Integer shear fits the double
+        {{Int(4), Int(4), Dbl(0.5), Bool(true)}, 2},
+        {{Int(4), Int(4), Dbl(0.5), Hex(0x000000)}, 3},
+        {{Int(4), Int(4), Dbl(0.5), Int(0)}, 3},             // an Integer is a colour, never a boolean
+        {{Int(4), Int(4), Dbl(0.5), Hex(0xFF00FF), Bool(false)}, 4},
+        {{Hex(4), Hex(4), Dbl(0.5)}, 1},                     // Hex fits an integer
+    };
+    for (auto [args, expected] : cases) {
+        const CallResult result = host.call(picture, "TestShear", args);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.value.integer, expected) << result.declaration;
+    }
+    std::vector<Value> wrong = {Int(4), Int(4), Dbl(0.5), Dbl(1.0)};
+    EXPECT_FALSE(host.call(picture, "TestShear", wrong).ok);  // a Double is neither colour nor boolean
+}
+
 TEST_F(Calls, ArgumentsThatFitNoOverloadAreExplained) {
     const std::vector<Value> cases[] = {
         {},                           // no Pick() without arguments

@@ -141,6 +141,11 @@ REALobject MakeByReference() { return CreateInstance(pluginObjectType("TestPoint
 // Extension of "picture".
 int32_t Probe(REALpicture picture, int32_t x) { return picture == nullptr ? -1 : x + 1; }
 int32_t PictureTag(REALpicture picture, intptr_t param) { return picture == nullptr ? 0 : static_cast<int32_t>(param); }
+// The four shapes of the shears' overloads, each telling which one ran.
+int32_t ShearPlain(REALpicture, int32_t, int32_t, double) { return 1; }
+int32_t ShearAccelerated(REALpicture, int32_t, int32_t, double, bool) { return 2; }
+int32_t ShearFramed(REALpicture, int32_t, int32_t, double, uint32_t) { return 3; }
+int32_t ShearFramedAccelerated(REALpicture, int32_t, int32_t, double, uint32_t, bool) { return 4; }
 
 template <typename F>
 REALproc Proc(F* function) {
@@ -206,8 +211,16 @@ REALproperty g_pictureProperties[] = {
 };
 REALmethodDefinition g_pictureMethods[] = {
     {Proc(&Probe), nullptr, "TestProbe(x as integer) as integer"},
+    {Proc(&ShearPlain), nullptr, "TestShear(width as integer, height as integer, shear as double) as integer"},
+    {Proc(&ShearAccelerated), nullptr,
+     "TestShear(width as integer, height as integer, shear as double, accelerated as boolean) as integer"},
+    {Proc(&ShearFramed), nullptr,
+     "TestShear(width as integer, height as integer, shear as double, frame_color as color) as integer"},
+    {Proc(&ShearFramedAccelerated), nullptr,
+     "TestShear(width as integer, height as integer, shear as double, frame_color as color, accelerated as boolean) as integer"},
 };
-REALclassExtension g_pictureExtension = {7, "picture", g_pictureProperties, 1, g_pictureMethods, 1};
+REALclassExtension g_pictureExtension = {7, "picture", g_pictureProperties, 1, g_pictureMethods,
+                                         sizeof g_pictureMethods / sizeof g_pictureMethods[0]};
 
 REALproperty g_controlProperties[] = {
     {"Appearance", "Caption", "String", 1, nullptr, nullptr, 0},
