@@ -1,6 +1,6 @@
 // vimo: loads a picture file, applies the effects plug-in's methods to it one CALL after the
 // other, as BASIC code would call them, and saves the last picture.
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -96,9 +96,9 @@ int Main(const std::vector<std::string>& args) {
     if (!options.mask.empty()) {
         rt::ObjectRef mask;
         if (!session.loadPicture(options.mask, &mask, &error)) return Refuse(error);
+        // Width and height are the header's bytes 4 to 11.
         const std::vector<uint8_t> pictureDib = host.pictureDib(picture.get()), maskDib = host.pictureDib(mask.get());
-        if (std::vector<uint8_t>(pictureDib.begin() + 4, pictureDib.begin() + 12) !=
-            std::vector<uint8_t>(maskDib.begin() + 4, maskDib.begin() + 12)) {
+        if (!std::equal(pictureDib.begin() + 4, pictureDib.begin() + 12, maskDib.begin() + 4)) {
             return Refuse(options.mask + " is not the size of " + options.input);
         }
         host.setMask(picture.get(), mask);

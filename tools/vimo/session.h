@@ -24,6 +24,8 @@ struct Outcome {
 class Session {
 public:
     explicit Session(int depth);
+    Session(const Session&) = delete;  // the evaluator calls back into this session
+    Session& operator=(const Session&) = delete;
 
     // A picture file as a host picture; false with a message when it cannot be read or held.
     bool loadPicture(const std::string& path, rt::ObjectRef* picture, std::string* error) const;
