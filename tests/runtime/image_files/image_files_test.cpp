@@ -444,6 +444,40 @@ TEST(ImageFilesTest, RefusesPicturesOverTheByteLimit) {
     rt::SetPictureByteLimit(saved);
 }
 
+uint32_t Crc32(const uint8_t* bytes, size_t count) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void PutBig(Bytes& b, size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * (bytes - 1 - i)));
+}
+
+TEST(ImageFilesTest, RefusesAbsurdDimensionsBeforeDecoding) {
+    Bytes png = ReadAll(WritePng("huge.png", 3, 2, PNG_FORMAT_RGB, RgbPixels(kColours, 6)));
+    PutBig(png, 16, 200000, 4);  // IHDR width and height, then its CRC
+    PutBig(png, 20, 300000, 4);
+    PutBig(png, 29, Crc32(png.data() + 12, 17), 4);
+    WriteAll(TempPath("huge.png"), png);
+    Bytes jpeg = ReadAll(WriteJpeg("huge.jpg", 8, 8, 3, Bytes(192, 50)));
+    size_t frame = 2;
+    while (frame + 1 < jpeg.size() && !(jpeg[frame] == 0xFF && jpeg[frame + 1] == 0xC0)) ++frame;
+    ASSERT_LT(frame + 9, jpeg.size());
+    PutBig(jpeg, frame + 5, 65000, 2);  // SOF0 height and width
+    PutBig(jpeg, frame + 7, 65000, 2);
+    WriteAll(TempPath("huge.jpg"), jpeg);
+    for (const char* name : {"huge.png", "huge.jpg"}) {
+        Bytes dib;
+        std::string error;
+        EXPECT_FALSE(rt::LoadImageFile(TempPath(name), {}, &dib, &error)) << name;
+        EXPECT_NE(error.find("too large"), std::string::npos) << name << ": " << error;
+    }
+}
+
 TEST(ImageFilesTest, RefusesWhatItCannotReadOrWrite) {
     Bytes dib;
     std::string error;
