@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/host_routines.h"
+#include "platform/win32.h"
 
 namespace fxtest {
 
@@ -89,6 +90,13 @@ rt::ObjectRef PictureFromDib(const std::vector<uint8_t>& dib) {
     return picture;
 }
 
+rt::ObjectRef PictureOf(int32_t bits, int32_t width, const std::vector<uint32_t>& values,
+                        const std::vector<uint32_t>& table) {
+    const int32_t height = int32_t(values.size()) / width;
+    return PictureFromDib(MakeDib(width, height, bits, table,
+                                  [&](int32_t x, int32_t y) { return values[size_t(y) * size_t(width) + size_t(x)]; }));
+}
+
 rt::ObjectRef RandomPicture(int32_t width, int32_t height, int32_t bits, std::mt19937& rng, uint32_t tableLength) {
     if (bits <= 8 && tableLength == 0) {
         tableLength = 1u << bits;
@@ -98,6 +106,18 @@ rt::ObjectRef RandomPicture(int32_t width, int32_t height, int32_t bits, std::mt
         entry = uint32_t(rng());
     }
     return PictureFromDib(MakeDib(width, height, bits, table, [&](int32_t, int32_t) { return uint32_t(rng()); }));
+}
+
+void EditDib(const rt::ObjectRef& picture, const std::function<void(uint8_t*, size_t)>& edit) {
+    REALpictureDescription description{};
+    lockPictureDescription(picture.get(), &description);
+    auto* bytes = static_cast<uint8_t*>(GlobalLock(description.pictureData));
+    EXPECT_NE(bytes, nullptr);
+    if (bytes != nullptr) {
+        edit(bytes, GlobalSize(description.pictureData));
+        GlobalUnlock(description.pictureData);
+    }
+    unlockPictureDescription(picture.get());
 }
 
 std::vector<uint8_t> PixelBytes(const rt::ObjectRef& picture, int32_t x, int32_t y) {

@@ -28,10 +28,16 @@ rt::ObjectRef Rect(int32_t left, int32_t top, int32_t width, int32_t height);
 std::vector<uint8_t> MakeDib(int32_t width, int32_t height, int32_t bits, const std::vector<uint32_t>& table,
                              const std::function<uint32_t(int32_t, int32_t)>& pixel);
 rt::ObjectRef PictureFromDib(const std::vector<uint8_t>& dib);
+// A picture of `bits` whose stored pixels, row by row from the top, are `values`.
+rt::ObjectRef PictureOf(int32_t bits, int32_t width, const std::vector<uint32_t>& values,
+                        const std::vector<uint32_t>& table = {});
 
 // Every byte random (the fourth byte of 32-bit pixels, bit 15 of 16-bit ones, indexes past the
 // table of indexed pictures included); indexed formats get a random table of `tableLength`.
 rt::ObjectRef RandomPicture(int32_t width, int32_t height, int32_t bits, std::mt19937& rng, uint32_t tableLength = 0);
+
+// Changes the picture's DIB in place, as a faulty host might hand it over.
+void EditDib(const rt::ObjectRef& picture, const std::function<void(uint8_t*, size_t)>& edit);
 
 // The bytes of one stored pixel of a 16/24/32-bit picture (row y from the top).
 std::vector<uint8_t> PixelBytes(const rt::ObjectRef& picture, int32_t x, int32_t y);

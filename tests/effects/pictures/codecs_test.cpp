@@ -11,10 +11,8 @@ using vimo::LockedPicture;
 using vimo::ReadColor;
 using vimo::WriteColor;
 
-// A one-row picture of `bits` whose stored pixels are `values`.
 rt::ObjectRef Row(int32_t bits, const std::vector<uint32_t>& values, const std::vector<uint32_t>& table = {}) {
-    return fxtest::PictureFromDib(fxtest::MakeDib(int32_t(values.size()), 1, bits, table,
-                                                  [&](int32_t x, int32_t) { return values[size_t(x)]; }));
+    return fxtest::PictureOf(bits, int32_t(values.size()), values, table);
 }
 
 std::vector<uint32_t> ReadRow(const rt::ObjectRef& picture, bool greyscale = false) {

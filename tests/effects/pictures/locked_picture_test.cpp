@@ -7,25 +7,14 @@
 
 #include "effects/pictures/locked_picture.h"
 #include "effects/pictures/operation_frame.h"
-#include "host/host_routines.h"
 #include "platform/control.h"
-#include "platform/win32.h"
 #include "tests/effects/effects_tests.h"
 
 namespace {
 
 using vimo::LockedPicture;
 
-// Changes the picture's DIB in place, as a faulty host might hand it over.
-void EditDib(const rt::ObjectRef& picture, const std::function<void(uint8_t*, size_t)>& edit) {
-    REALpictureDescription description{};
-    lockPictureDescription(picture.get(), &description);
-    auto* bytes = static_cast<uint8_t*>(GlobalLock(description.pictureData));
-    ASSERT_NE(bytes, nullptr);
-    edit(bytes, GlobalSize(description.pictureData));
-    GlobalUnlock(description.pictureData);
-    unlockPictureDescription(picture.get());
-}
+using fxtest::EditDib;
 
 void Put32(uint8_t* at, uint32_t value) { std::memcpy(at, &value, 4); }
 
