@@ -40,4 +40,28 @@ void PlatformAdvanceTicks(DWORD milliseconds);
 void PlatformUseRealTicks();
 // GetDoubleClickTime; 500 at first.
 void PlatformSetDoubleClickTime(UINT milliseconds);
+
+// Windows, input and the desktop (platform/user). Windows made and not yet destroyed (the
+// desktop is not counted).
+size_t PlatformLiveWindows();
+// The desktop window's size (GetWindowRect of GetDesktopWindow, the display DC); 1024 x 768
+// at first.
+void PlatformSetDesktopSize(LONG width, LONG height);
+// A window's picture: its own drawing with its visible children on top (for the desktop, the
+// visible top-level windows), 0x00RRGGBB rows top-down. With null `pixels` only the size is
+// given; false when the window does not exist or `count` is too small.
+BOOL PlatformWindowPicture(HWND window, DWORD* pixels, size_t count, LONG* width, LONG* height);
+// Moves on whenever anything shown may have changed.
+uint64_t PlatformPictureGeneration();
+// Input as the system delivers it, at screen coordinates: mouse messages to the capture or the
+// window under the mouse; `button` 0 left, 1 right, 2 middle.
+void PlatformMouseMove(LONG x, LONG y);
+void PlatformMouseButton(LONG x, LONG y, int button, BOOL down);
+// WM_MOUSEWHEEL (`delta` 120 a notch away from the user) to the focus window, or while
+// PlatformSetWheelToFocus(FALSE) (or without a focus) to the window under the mouse.
+void PlatformMouseWheel(LONG x, LONG y, int delta);
+void PlatformSetWheelToFocus(BOOL toFocus);
+// WM_KEYDOWN / WM_KEYUP and WM_CHAR to the focus window.
+void PlatformKey(UINT virtualKey, BOOL down);
+void PlatformCharacter(UINT character);
 }

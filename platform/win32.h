@@ -10,6 +10,8 @@
 #include "platform/system/last_error.h"
 #include "platform/system/system.h"
 #include "platform/gdi/gdi.h"
+#include "platform/text/text.h"
+#include "platform/user/user.h"
 #endif
 
 // A wide (WCHAR) string literal in the same source on both sides: WIDE_TEXT("HEADER").

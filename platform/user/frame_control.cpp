@@ -1,0 +1,61 @@
+// DrawFrameControl for check boxes in the classic look: a sunken square, a white (or, pushed or
+// inactive, grey) inside, and the classic check mark; a three-state check draws grey.
+#include <algorithm>
+
+#include "platform/system/system.h"
+#include "platform/user/painter.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr UINT kButtonTypeMask = 0x00FFu;
+
+// The classic check mark: seven columns, each a run of three pixels.
+constexpr int kCheckTops[7] = {2, 3, 4, 3, 2, 1, 0};
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
+    using platform::user::Box;
+    const UINT kind = state & kButtonTypeMask;
+    if (rect == nullptr || type != DFC_BUTTON || (kind != DFCS_BUTTONCHECK && kind != DFCS_BUTTON3STATE)) {
+        return FALSE;
+    }
+    const platform::user::Painter painter(dc);
+    if (!painter.Ok()) {
+        return FALSE;
+    }
+    // The largest square that fits, centred.
+    const int64_t width = int64_t(rect->right) - rect->left;
+    const int64_t height = int64_t(rect->bottom) - rect->top;
+    const int64_t side = std::min(width, height);
+    if (side <= 0) {
+        return TRUE;
+    }
+    const int64_t left = rect->left + (width - side) / 2;
+    const int64_t top = rect->top + (height - side) / 2;
+    const Box box{left, top, left + side, top + side};
+    painter.Edge(box, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_3DHILIGHT));
+    const Box inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+    painter.Edge(inner, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+    const Box inside{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
+    const bool inactive = (state & DFCS_INACTIVE) != 0;
+    const bool pushed = (state & DFCS_PUSHED) != 0;
+    const bool mixed = kind == DFCS_BUTTON3STATE && (state & DFCS_CHECKED) != 0;
+    painter.Fill(inside, GetSysColor(inactive || pushed || mixed ? COLOR_BTNFACE : COLOR_WINDOW));
+    if ((state & DFCS_CHECKED) != 0) {
+        const COLORREF colour = GetSysColor(inactive || mixed ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT);
+        const int64_t checkLeft = inside.left + (inside.right - inside.left - 7) / 2;
+        const int64_t checkTop = inside.top + (inside.bottom - inside.top - 7) / 2;
+        for (int column = 0; column < 7; ++column) {
+            const int64_t x = checkLeft + column;
+            const int64_t y = checkTop + kCheckTops[column];
+            painter.Fill(Box{x, y, x + 1, y + 3}.Intersect(inside), colour);
+        }
+    }
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,313 @@
+// Windows: classes, creation and destruction messages, pointer-sized longs and subclassing,
+// positions, visibility, enabling, focus, window DCs, pictures and input routing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/control.h"
+#include "platform/win32.h"
+#include "tests/platform/user/leak_guard.h"
+
+namespace {
+
+struct Seen {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> g_seen;
+
+LRESULT CALLBACK Recorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    g_seen.push_back({window, message, wParam, lParam});
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::vector<UINT> Messages(HWND window) {
+    std::vector<UINT> out;
+    for (const Seen& seen : g_seen) {
+        if (seen.window == window) {
+            out.push_back(seen.message);
+        }
+    }
+    return out;
+}
+
+class Windows : public platform::test::LeakGuard {
+protected:
+    void SetUp() override {
+        LeakGuard::SetUp();
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = Recorder;
+        windowClass.lpszClassName = WIDE_TEXT("RecorderClass");
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        ASSERT_NE(RegisterClassW(&windowClass), 0);
+        g_seen.clear();
+    }
+    void TearDown() override {
+        UnregisterClassW(WIDE_TEXT("RecorderClass"), nullptr);
+        LeakGuard::TearDown();
+    }
+    HWND Top(int x, int y, int width, int height, DWORD style = WS_VISIBLE) {
+        return CreateWindowExW(0, WIDE_TEXT("RecorderClass"), nullptr, style, x, y, width, height, nullptr, nullptr,
+                               nullptr, nullptr);
+    }
+    HWND Child(HWND parent, int x, int y, int width, int height, DWORD style = WS_VISIBLE) {
+        return CreateWindowExA(0, "recorderclass", nullptr, WS_CHILD | style, x, y, width, height, parent, nullptr,
+                               nullptr, nullptr);
+    }
+};
+
+TEST_F(Windows, ClassesAreRegisteredOnce) {
+    WNDCLASSA again{};
+    again.lpfnWndProc = Recorder;
+    again.lpszClassName = "RECORDERCLASS";
+    EXPECT_EQ(RegisterClassA(&again), 0);
+    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", nullptr, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(GetLastError(), 1407u);
+    EXPECT_FALSE(UnregisterClassA("NoSuchClass", nullptr));
+}
+
+TEST_F(Windows, CreationAndDestructionSendTheirMessagesInOrder) {
+    HWND parent = Top(0, 0, 100, 100);
+    HWND child = Child(parent, 10, 10, 20, 20);
+    EXPECT_EQ(Messages(parent), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW}));
+    EXPECT_EQ(Messages(child), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SHOWWINDOW}));
+    g_seen.clear();
+    EXPECT_TRUE(DestroyWindow(parent));
+    const std::vector<Seen> expected = {
+        {parent, WM_DESTROY, 0, 0}, {child, WM_DESTROY, 0, 0}, {child, WM_NCDESTROY, 0, 0}, {parent, WM_NCDESTROY, 0, 0}};
+    EXPECT_EQ(g_seen, expected);
+    EXPECT_FALSE(IsWindow(parent));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(DestroyWindow(parent));
+    EXPECT_EQ(SendMessageW(child, WM_USER, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), 1400u);
+}
+
+TEST_F(Windows, BadArgumentsAreRefused) {
+    HWND forged = reinterpret_cast<HWND>(0x12345678);
+    EXPECT_EQ(Child(forged, 0, 0, 1, 1), nullptr);
+    EXPECT_EQ(Child(nullptr, 0, 0, 1, 1), nullptr);  // a child needs a parent
+    EXPECT_EQ(GetWindowLongW(forged, GWL_USERDATA), 0);
+    EXPECT_EQ(SetWindowLongW(forged, GWL_USERDATA, 5), 0);
+    EXPECT_FALSE(ShowWindow(forged, SW_SHOW));
+    EXPECT_EQ(GetDC(forged), nullptr);
+    EXPECT_FALSE(DestroyWindow(GetDesktopWindow()));
+    HWND window = Top(0, 0, 10, 10);
+    EXPECT_EQ(GetWindowLongW(window, 1000), 0);
+    EXPECT_EQ(GetLastError(), 1413u);
+    DestroyWindow(window);
+}
+
+// The procedure a subclass puts in front, passing everything on to the one it replaced.
+WNDPROC g_previous = nullptr;
+std::vector<UINT> g_subclassed;
+
+LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    g_subclassed.push_back(message);
+    if (message == WM_USER + 1) {
+        return 77;
+    }
+    return CallWindowProcW(g_previous, window, message, wParam, lParam);
+}
+
+TEST_F(Windows, LongsArePointerSizedAndSubclassingChains) {
+    HWND window = Top(0, 0, 10, 10);
+    const LONG_PTR data = LONG_PTR(uintptr_t(0x7FEDCBA987654321ull & UINTPTR_MAX));
+    EXPECT_EQ(SetWindowLongW(window, GWL_USERDATA, data), 0);
+    EXPECT_EQ(GetWindowLongA(window, GWL_USERDATA), data);
+    EXPECT_EQ(SetWindowLongA(window, GWL_USERDATA, 1), data);
+
+    g_previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclass)));
+    EXPECT_EQ(g_previous, &Recorder);
+    EXPECT_EQ(GetWindowLongW(window, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(&Subclass));
+    g_seen.clear();
+    g_subclassed.clear();
+    EXPECT_EQ(SendMessageW(window, WM_USER, 1, 2), 0);
+    EXPECT_EQ(SendMessageA(window, WM_USER + 1, 0, 0), 77);
+    EXPECT_EQ(g_subclassed, (std::vector<UINT>{WM_USER, WM_USER + 1}));
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{window, WM_USER, 1, 2}}));  // the first one only
+
+    // Restoring the procedure ends the subclass.
+    SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_previous));
+    g_subclassed.clear();
+    SendMessageW(window, WM_USER, 0, 0);
+    EXPECT_TRUE(g_subclassed.empty());
+    EXPECT_EQ(CallWindowProcA(nullptr, window, WM_USER, 0, 0), 0);
+    DestroyWindow(window);
+}
+
+TEST_F(Windows, PositionsAndRectangles) {
+    HWND top = Top(100, 50, 300, 200);
+    HWND child = Child(top, 10, 20, 50, 40);
+    HWND inner = Child(child, 5, 6, 10, 10);
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(inner, &rect));
+    EXPECT_EQ(rect.left, 115);
+    EXPECT_EQ(rect.top, 76);
+    EXPECT_EQ(rect.right, 125);
+    EXPECT_EQ(rect.bottom, 86);
+    ASSERT_TRUE(GetClientRect(child, &rect));
+    EXPECT_EQ(rect.right, 50);
+    EXPECT_EQ(rect.bottom, 40);
+    POINT point{1, 2};
+    ClientToScreen(child, &point);
+    EXPECT_EQ(point.x, 111);
+    EXPECT_EQ(point.y, 72);
+    ScreenToClient(child, &point);
+    EXPECT_EQ(point.x, 1);
+    EXPECT_EQ(point.y, 2);
+    EXPECT_EQ(GetParent(inner), child);
+    EXPECT_EQ(GetParent(top), nullptr);
+
+    g_seen.clear();
+    EXPECT_TRUE(SetWindowPos(child, nullptr, 30, 40, 70, 80, SWP_NOZORDER));
+    EXPECT_EQ(Messages(child), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+    EXPECT_EQ(g_seen.back().lParam, MAKELPARAM(70, 80));
+    GetWindowRect(child, &rect);
+    EXPECT_EQ(rect.left, 130);
+    EXPECT_EQ(rect.bottom, 50 + 40 + 80);
+    g_seen.clear();
+    SetWindowPos(child, nullptr, 0, 0, 5, 5, SWP_NOZORDER | SWP_NOSIZE | SWP_NOMOVE);
+    EXPECT_TRUE(Messages(child).empty());
+    // Sizes are never negative.
+    SetWindowPos(child, nullptr, 0, 0, -5, -5, SWP_NOZORDER | SWP_NOMOVE);
+    GetClientRect(child, &rect);
+    EXPECT_EQ(rect.right, 0);
+
+    GetWindowRect(GetDesktopWindow(), &rect);
+    EXPECT_EQ(rect.right, 1024);
+    EXPECT_EQ(rect.bottom, 768);
+    DestroyWindow(top);
+}
+
+TEST_F(Windows, VisibilityEnablingAndFocus) {
+    HWND top = Top(0, 0, 100, 100, 0);
+    HWND child = Child(top, 0, 0, 10, 10);
+    EXPECT_FALSE(IsWindowVisible(child));  // its parent is hidden
+    EXPECT_FALSE(ShowWindow(top, SW_SHOW));
+    EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_TRUE(ShowWindow(top, SW_SHOW));
+
+    g_seen.clear();
+    EXPECT_FALSE(EnableWindow(child, FALSE));
+    EXPECT_TRUE(EnableWindow(child, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(child));
+    EXPECT_TRUE(EnableWindow(child, TRUE));
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{child, WM_ENABLE, FALSE, 0}, {child, WM_ENABLE, TRUE, 0}}));
+
+    g_seen.clear();
+    EXPECT_EQ(SetFocus(top), nullptr);
+    EXPECT_EQ(SetFocus(child), top);
+    EXPECT_EQ(GetFocus(), child);
+    const std::vector<Seen> expected = {{top, WM_SETFOCUS, 0, 0},
+                                        {top, WM_KILLFOCUS, reinterpret_cast<WPARAM>(child), 0},
+                                        {child, WM_SETFOCUS, reinterpret_cast<WPARAM>(top), 0}};
+    EXPECT_EQ(g_seen, expected);
+    EnableWindow(child, FALSE);  // a disabled window loses the focus
+    EXPECT_EQ(GetFocus(), nullptr);
+    SetFocus(top);
+    DestroyWindow(top);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(Windows, WindowDcsDrawIntoThePictureWithChildrenOnTop) {
+    HWND top = Top(0, 0, 8, 6);
+    ASSERT_NE(Child(top, 2, 1, 3, 2), nullptr);
+    HWND hidden = Child(top, 5, 3, 2, 2, 0);
+    HDC dc = GetDC(top);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(WindowFromDC(dc), top);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, 8, 6};
+    FillRect(dc, &all, red);
+    EXPECT_EQ(ReleaseDC(top, dc), 1);
+    EXPECT_EQ(ReleaseDC(top, dc), 0);
+    HDC hiddenDc = GetWindowDC(hidden);
+    FillRect(hiddenDc, &all, red);
+    ReleaseDC(hidden, hiddenDc);
+    DeleteObject(red);
+
+    std::vector<DWORD> pixels(48);
+    LONG width = 0;
+    LONG height = 0;
+    ASSERT_TRUE(PlatformWindowPicture(top, pixels.data(), pixels.size(), &width, &height));
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 6);
+    const DWORD window = 0xFFFFFF;  // the class background, COLOR_WINDOW
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool inChild = x >= 2 && x < 5 && y >= 1 && y < 3;
+            EXPECT_EQ(pixels[size_t(y * 8 + x)], inChild ? window : 0xFF0000u) << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(PlatformWindowPicture(top, pixels.data(), 47, nullptr, nullptr));
+
+    // The desktop shows the top-level window at its place.
+    SetWindowPos(top, nullptr, 10, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    std::vector<DWORD> desktop(1024 * 768);
+    ASSERT_TRUE(PlatformWindowPicture(GetDesktopWindow(), desktop.data(), desktop.size(), &width, &height));
+    EXPECT_EQ(desktop[20 * 1024 + 10], 0xFF0000u);
+    EXPECT_EQ(desktop[21 * 1024 + 12], window);
+    EXPECT_EQ(desktop[20 * 1024 + 9], 0x3A6EA5u);  // the classic desktop colour
+    DestroyWindow(top);
+}
+
+TEST_F(Windows, MouseGoesToTheWindowUnderItOrTheCapture) {
+    HWND top = Top(100, 100, 200, 200);
+    HWND child = Child(top, 50, 50, 20, 20);
+    g_seen.clear();
+    PlatformMouseButton(155, 160, 0, TRUE);
+    PlatformMouseButton(155, 160, 0, FALSE);
+    PlatformMouseMove(101, 102);
+    const std::vector<Seen> expected = {{child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 10)},
+                                        {child, WM_LBUTTONUP, 0, MAKELPARAM(5, 10)},
+                                        {top, WM_MOUSEMOVE, 0, MAKELPARAM(1, 2)}};
+    EXPECT_EQ(g_seen, expected);
+
+    g_seen.clear();
+    SetCapture(child);
+    PlatformMouseMove(90, 95);  // outside everything: the capture still gets it
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{child, WM_MOUSEMOVE, 0, MAKELPARAM(-60, -55)}}));
+    ReleaseCapture();
+    EnableWindow(child, FALSE);
+    g_seen.clear();
+    PlatformMouseButton(155, 160, 1, TRUE);  // a disabled child: its parent gets the click
+    PlatformMouseButton(155, 160, 1, FALSE);
+    EXPECT_EQ(Messages(top), (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
+    DestroyWindow(top);
+}
+
+TEST_F(Windows, TheWheelReachesTheFocusOrTheWindowUnderTheMouse) {
+    HWND top = Top(0, 0, 200, 200);
+    HWND left = Child(top, 0, 0, 100, 100);
+    HWND right = Child(top, 100, 0, 100, 100);
+    SetFocus(left);
+    g_seen.clear();
+    PlatformMouseWheel(150, 50, -120);
+    // The focus window gets it first; its default handling passes it to the parent.
+    const std::vector<Seen> expected = {{left, WM_MOUSEWHEEL, MAKEWPARAM(0, 0xFF88), MAKELPARAM(150, 50)},
+                                        {top, WM_MOUSEWHEEL, MAKEWPARAM(0, 0xFF88), MAKELPARAM(150, 50)}};
+    EXPECT_EQ(g_seen, expected);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(g_seen[0].wParam), -120);
+    PlatformSetWheelToFocus(FALSE);
+    g_seen.clear();
+    PlatformMouseWheel(150, 50, 240);
+    EXPECT_EQ(g_seen.front().window, right);
+    PlatformSetWheelToFocus(TRUE);
+
+    g_seen.clear();
+    PlatformKey(0x28, TRUE);
+    PlatformCharacter('a');
+    PlatformKey(0x28, FALSE);
+    EXPECT_EQ(Messages(left), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+    DestroyWindow(top);
+}
+
+}  // namespace
