@@ -13,7 +13,8 @@
 
 namespace vimo {
 
-// What a top-level call did: its printed lines, and for picture methods the new picture.
+// What a top-level call did: the lines to print, and whether a picture came back nil or the
+// call was refused.
 struct Outcome {
     enum class Status { Done, NilPicture, Refused };
     Status status = Status::Done;
