@@ -67,11 +67,8 @@ int Fit(const Value& argument, const std::string& type, bool byRef) {
             return ctype == CType::String ? 2 : 0;
         case Value::Kind::Object: {
             if (ctype != CType::Object) return 0;
-            for (const ClassInfo* cls = ClassOf(argument.object.get()); cls != nullptr;
-                 cls = cls->superName.empty() ? nullptr : FindClass(cls->superName)) {
-                if (Lower(cls->name) == type) return 2;
-            }
-            return 0;
+            const ClassInfo* cls = ClassOf(argument.object.get());
+            return cls != nullptr && Lower(cls->name) == type ? 2 : 0;
         }
     }
     return 0;
@@ -235,20 +232,11 @@ private:
     std::vector<REALstring> strings_;
 };
 
-// The member sets a receiver reaches: its class, then its superclasses; every set for nil.
+// The members of a live receiver's class (its own or an extension's).
 std::vector<const Members*> MembersOf(const Value& receiver) {
-    std::vector<const Members*> sets;
-    if (receiver.kind != Value::Kind::Object) {
-        return sets;
-    }
-    int depth = 0;
-    for (const ClassInfo* cls = ClassOf(receiver.object.get()); cls != nullptr && depth < 64; ++depth) {
-        if (const Members* members = FindMembers(cls->name)) {
-            sets.push_back(members);
-        }
-        cls = cls->superName.empty() ? nullptr : FindClass(cls->superName);
-    }
-    return sets;
+    const ClassInfo* cls = receiver.kind == Value::Kind::Object ? ClassOf(receiver.object.get()) : nullptr;
+    const Members* members = cls != nullptr ? FindMembers(cls->name) : nullptr;
+    return members != nullptr ? std::vector<const Members*>{members} : std::vector<const Members*>{};
 }
 
 using MethodLists = std::vector<const std::vector<MethodEntry>*>;

@@ -14,7 +14,6 @@ inline constexpr size_t kObjectDataOffset = 32;
 
 struct ClassInfo {
     std::string name;
-    std::string superName;
     bool builtin = false;
     size_t dataSize = 0;
     void (*destroy)(void* data) = nullptr;          // built-in classes

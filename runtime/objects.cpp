@@ -125,7 +125,6 @@ ClassInfo* AddPluginClass(REALclassDefinition* definition) {
     }
     auto cls = std::make_unique<ClassInfo>();
     cls->name = definition->name;
-    cls->superName = definition->superName != nullptr ? definition->superName : "";
     cls->dataSize = definition->dataSize;
     cls->definition = definition;
     ClassInfo* result = cls.get();
