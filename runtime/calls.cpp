@@ -383,7 +383,7 @@ const PropertyEntry* FindProperty(const Value& object, const std::string& name, 
     const std::string key = Lower(name);
     for (const Members* members : sets) {
         for (const PropertyEntry& entry : members->properties) {
-            if (entry.property->name != nullptr && Lower(entry.property->name) == key) {
+            if (entry.property->name != nullptr && !entry.type.empty() && Lower(entry.property->name) == key) {
                 return &entry;
             }
         }
@@ -542,7 +542,7 @@ CallResult Host::getProperty(const Value& object, const std::string& name) {
         result.value = ReadField(field, type);
     }
     result.ok = true;
-    result.declaration = std::string(entry->property->name) + " as " + entry->property->type;
+    result.declaration = entry->declaration;
     return result;
 }
 
@@ -554,7 +554,7 @@ CallResult Host::setProperty(const Value& object, const std::string& name, const
     }
     const CType type = TypeOf(entry->type, false);
     if (Fit(value, entry->type, false) == 0) {
-        return Failure("a " + KindName(value) + " does not fit property " + name + " as " + entry->property->type);
+        return Failure("a " + KindName(value) + " does not fit property " + entry->declaration);
     }
     if (entry->property->setter != nullptr) {
         Arguments arguments(3);
@@ -573,7 +573,7 @@ CallResult Host::setProperty(const Value& object, const std::string& name, const
     }
     CallResult result;
     result.ok = true;
-    result.declaration = std::string(entry->property->name) + " as " + entry->property->type;
+    result.declaration = entry->declaration;
     return result;
 }
 

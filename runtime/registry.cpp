@@ -49,8 +49,9 @@ void AddMethods(Host::Registration::Kind kind, const std::string& owner, REALmet
 void AddProperties(Host::Registration::Kind kind, const std::string& owner, REALproperty* properties,
                    uint32_t count, Members* members) {
     for (uint32_t i = 0; properties != nullptr && i < count; ++i) {
-        members->properties.push_back({&properties[i], Lower(Text(properties[i].type))});
-        Note(kind, owner, "property", Text(properties[i].name) + " as " + Text(properties[i].type));
+        const std::string declaration = Text(properties[i].name) + " as " + Text(properties[i].type);
+        members->properties.push_back({&properties[i], Lower(Text(properties[i].type)), declaration});
+        Note(kind, owner, "property", declaration);
     }
 }
 

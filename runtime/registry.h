@@ -19,7 +19,8 @@ struct MethodEntry {
 
 struct PropertyEntry {
     const REALproperty* property;
-    std::string type;  // lower-case
+    std::string type;         // lower-case
+    std::string declaration;  // "name as Type", as listed
 };
 
 struct Members {
