@@ -175,5 +175,36 @@ TEST_F(RasterTest, ClipRegionBoundsEveryPrimitive) {
     DeleteObject(black);
 }
 
+// The primitives text/ and theme/ draw with: coverage blending rounds to nearest, both keep
+// to the clip box.
+TEST_F(RasterTest, BlendMaskAndFillSolidKeepToTheClipBox) {
+    namespace gdi = platform::gdi;
+    Canvas canvas(4, 2);
+    HRGN region = CreateRectRgn(0, 0, 3, 2);
+    SelectClipRgn(canvas.dc(), region);
+    DeleteObject(region);
+    const uint8_t coverage[2][4] = {{0, 128, 255, 255}, {1, 254, 64, 255}};
+    {
+        gdi::SurfaceAccess access(*gdi::FindDc(canvas.dc()));
+        ASSERT_TRUE(access.Ok());
+        EXPECT_EQ(access.ClipBox().right, 3);
+        gdi::BlendMask(access, 0, 0, &coverage[0][0], 4, 2, 4, RGB(255, 0, 0));
+        gdi::FillSolid(access, RECT{-5, 1, 1, 9}, RGB(0, 0, 255));
+        gdi::BlendMask(access, -1, -1, &coverage[0][0], 4, 2, 4, RGB(0, 0, 0));  // reaches (0, 0) to (2, 0)
+    }
+    SelectClipRgn(canvas.dc(), nullptr);
+    // Each channel becomes (colour x a + pixel x (255 - a) + 127) / 255: red at 128 over white
+    // gives (255, 127, 127), black at 64 over that (191, 95, 95), black at 254 over white 1.
+    const COLORREF expected[2][4] = {
+        {RGB(1, 1, 1), RGB(191, 95, 95), RGB(0, 0, 0), RGB(255, 255, 255)},
+        {RGB(0, 0, 255), RGB(255, 1, 1), RGB(255, 191, 191), RGB(255, 255, 255)},
+    };
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(GetPixel(canvas.dc(), x, y), expected[y][x]) << x << ", " << y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gdi_test
