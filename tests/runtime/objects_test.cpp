@@ -80,6 +80,29 @@ TEST(Objects, UnknownPointersAreIgnored) {
     EXPECT_EQ(Host::get().liveObjects(), live);
 }
 
+TEST(Objects, ObjectRefsCountTheirReferences) {
+    ClassInfo* cls = BuiltinClass("RuntimeTestThing", 24, &CountDestroy);
+    g_destroyed = 0;
+    REALobject object = NewBuiltinObject(cls);
+    static_cast<unsigned char*>(BuiltinData(object))[0] = 0xAB;
+    {
+        ObjectRef owner = ObjectRef::adopt(object);
+        ObjectRef copy = owner;
+        ObjectRef moved = std::move(copy);
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(moved.get(), object);
+        copy = moved;  // three references now
+        REALobject released = moved.release();
+        EXPECT_FALSE(moved);
+        ReleaseObject(released);
+        EXPECT_EQ(g_destroyed, 0);
+        EXPECT_EQ(Value::objectValue(ObjectRef::retain(object)).kind, Value::Kind::Object);
+    }
+    EXPECT_EQ(g_destroyed, 1);
+    EXPECT_FALSE(ObjectRef::adopt(object));  // no longer live: adopted as nil
+    EXPECT_EQ(Value::objectValue(ObjectRef()).kind, Value::Kind::Nil);
+}
+
 TEST(Objects, PluginInstancesRunConstructorAndDestructorAtTheLastRelease) {
     Host& host = PluginHost();
     const int64_t constructed = Global("Constructed");
