@@ -8,43 +8,20 @@
 #include "platform/control.h"
 #include "platform/win32.h"
 #include "tests/platform/user/leak_guard.h"
+#include "tests/platform/user/recorder.h"
 
 namespace {
 
-struct Seen {
-    HWND window;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const Seen&) const = default;
-};
-
-std::vector<Seen> g_seen;
-
-LRESULT CALLBACK Recorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    g_seen.push_back({window, message, wParam, lParam});
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-std::vector<UINT> Messages(HWND window) {
-    std::vector<UINT> out;
-    for (const Seen& seen : g_seen) {
-        if (seen.window == window) {
-            out.push_back(seen.message);
-        }
-    }
-    return out;
-}
+using platform::test::Messages;
+using platform::test::Recorder;
+using platform::test::Seen;
+using platform::test::g_seen;
 
 class Windows : public platform::test::LeakGuard {
 protected:
     void SetUp() override {
         LeakGuard::SetUp();
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = Recorder;
-        windowClass.lpszClassName = WIDE_TEXT("RecorderClass");
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        ASSERT_NE(RegisterClassW(&windowClass), 0);
+        platform::test::RegisterRecorderClass();
         g_seen.clear();
     }
     void TearDown() override {

@@ -1,0 +1,230 @@
+// Scroll bar controls: range, page and position rules, the messages each kind of click and
+// drag sends to the parent, and the bar's drawing (thumb placement, disabled look).
+#include <gtest/gtest.h>
+
+#include "platform/win32.h"
+#include "tests/platform/user/leak_guard.h"
+#include "tests/platform/user/recorder.h"
+
+namespace {
+
+using platform::test::g_seen;
+using platform::test::PictureOf;
+using platform::test::Seen;
+using platform::test::Xrgb;
+
+// A parent at screen (100, 100) with a vertical bar 16 x 116 at its left edge: arrows of 16,
+// a track of 84, and with the range 0..100 and no page a square thumb whose top lies at
+// 16 + 68 * position / 100 (68 being the track less the thumb).
+class ScrollBars : public platform::test::LeakGuard {
+protected:
+    void SetUp() override {
+        LeakGuard::SetUp();
+        platform::test::RegisterRecorderClass();
+        parent_ = CreateWindowExW(0, WIDE_TEXT("RecorderClass"), nullptr, WS_VISIBLE, 100, 100, 200, 200, nullptr,
+                                  nullptr, nullptr, nullptr);
+        bar_ = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 16, 116, parent_,
+                               nullptr, nullptr, nullptr);
+        ASSERT_NE(bar_, nullptr);
+        g_seen.clear();
+    }
+    void TearDown() override {
+        DestroyWindow(parent_);
+        UnregisterClassW(WIDE_TEXT("RecorderClass"), nullptr);
+        LeakGuard::TearDown();
+    }
+    // The scroll messages the parent got, as (code, position).
+    std::vector<std::pair<int, int>> Scrolls(UINT message = WM_VSCROLL) {
+        std::vector<std::pair<int, int>> out;
+        for (const Seen& seen : g_seen) {
+            if (seen.window == parent_ && seen.message == message) {
+                EXPECT_EQ(seen.lParam, reinterpret_cast<LPARAM>(bar_));
+                out.emplace_back(LOWORD(seen.wParam), HIWORD(seen.wParam));
+            }
+        }
+        g_seen.clear();
+        return out;
+    }
+    void Click(LONG x, LONG y) {
+        PlatformMouseButton(100 + x, 100 + y, 0, TRUE);
+        PlatformMouseButton(100 + x, 100 + y, 0, FALSE);
+    }
+    int TrackPos() {
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        EXPECT_TRUE(GetScrollInfo(bar_, SB_CTL, &info));
+        return info.nTrackPos;
+    }
+
+    HWND parent_ = nullptr;
+    HWND bar_ = nullptr;
+};
+
+using Scroll = std::vector<std::pair<int, int>>;
+
+TEST_F(ScrollBars, PositionsStayWithinTheRangeAndPage) {
+    int minimum = -1;
+    int maximum = -1;
+    ASSERT_TRUE(GetScrollRange(bar_, SB_CTL, &minimum, &maximum));
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 100);
+    EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 0);
+
+    EXPECT_TRUE(SetScrollRange(bar_, SB_CTL, 1, 82, TRUE));
+    EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 1);  // the position follows the range
+    struct Case {
+        int set;
+        int previous;
+        int kept;
+    };
+    const Case cases[] = {{40, 1, 40}, {83, 40, 82}, {INT32_MAX, 82, 82}, {0, 82, 1}, {INT32_MIN, 1, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetScrollPos(bar_, SB_CTL, c.set, TRUE), c.previous) << c.set;
+        EXPECT_EQ(GetScrollPos(bar_, SB_CTL), c.kept) << c.set;
+    }
+
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 95, 0};
+    EXPECT_EQ(SetScrollInfo(bar_, SB_CTL, &info, TRUE), 90);  // the page's last row is 99
+    SCROLLINFO read{sizeof(SCROLLINFO), SIF_ALL, -1, -1, 0, -1, -1};
+    ASSERT_TRUE(GetScrollInfo(bar_, SB_CTL, &read));
+    EXPECT_EQ(read.nMin, 0);
+    EXPECT_EQ(read.nMax, 99);
+    EXPECT_EQ(read.nPage, 10u);
+    EXPECT_EQ(read.nPos, 90);
+    EXPECT_EQ(read.nTrackPos, 90);
+    info = SCROLLINFO{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 1000, 0, 0};
+    SetScrollInfo(bar_, SB_CTL, &info, TRUE);  // a page larger than the range is cut to it
+    GetScrollInfo(bar_, SB_CTL, &read);
+    EXPECT_EQ(read.nPage, 100u);
+    EXPECT_EQ(read.nPos, 0);
+}
+
+TEST_F(ScrollBars, BadRequestsFail) {
+    EXPECT_FALSE(SetScrollRange(bar_, SB_CTL, 5, 4, TRUE));
+    EXPECT_EQ(GetLastError(), 1448u);
+    EXPECT_FALSE(SetScrollRange(bar_, SB_CTL, INT32_MIN, INT32_MAX, TRUE));
+    EXPECT_EQ(GetLastError(), 1448u);
+    int minimum = 0;
+    int maximum = 0;
+    EXPECT_FALSE(GetScrollRange(bar_, SB_VERT, &minimum, &maximum));
+    EXPECT_EQ(GetLastError(), 1447u);
+    EXPECT_FALSE(GetScrollRange(parent_, SB_CTL, &minimum, &maximum));
+    EXPECT_EQ(SetScrollPos(reinterpret_cast<HWND>(0x4321), SB_CTL, 3, TRUE), 0);
+    SCROLLINFO info{20, SIF_ALL, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(GetScrollInfo(bar_, SB_CTL, &info));
+    EXPECT_EQ(SetScrollInfo(bar_, SB_CTL, nullptr, TRUE), 0);
+    // An invalid range in SetScrollInfo leaves the range as it was.
+    info = SCROLLINFO{sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, 10, 0, 0, 50, 0};
+    EXPECT_EQ(SetScrollInfo(bar_, SB_CTL, &info, TRUE), 50);
+    GetScrollRange(bar_, SB_CTL, &minimum, &maximum);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 100);
+}
+
+TEST_F(ScrollBars, ArrowAndTrackClicksSendLineAndPageCommands) {
+    SetScrollPos(bar_, SB_CTL, 50, TRUE);  // the thumb covers 50..65
+    Click(8, 5);
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_LINEUP, 0}, {SB_ENDSCROLL, 0}}));
+    Click(8, 110);
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+    Click(8, 49);
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_PAGEUP, 0}, {SB_ENDSCROLL, 0}}));
+    Click(8, 66);
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_PAGEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 50);  // the bar leaves moving to the parent
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ScrollBars, ThumbDragsTrackAndReleasePositions) {
+    SetScrollPos(bar_, SB_CTL, 50, TRUE);
+    PlatformMouseButton(108, 155, 0, TRUE);  // 5 pixels into the thumb
+    EXPECT_TRUE(Scrolls().empty());
+    EXPECT_EQ(GetCapture(), bar_);
+    PlatformMouseMove(108, 172);  // the thumb's top at 67: 16 + 68 * 75.5 / 100
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 75}}));
+    EXPECT_EQ(TrackPos(), 75);
+    EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 50);
+    PlatformMouseMove(108, 172);  // no change, no message
+    EXPECT_TRUE(Scrolls().empty());
+    PlatformMouseMove(300, 400);  // far below and aside: the bottom of the track
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 100}}));
+    PlatformMouseMove(108, 0);
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 0}}));
+    PlatformMouseMove(108, 155);  // top at 16 + 34: the middle again
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 50}}));
+    PlatformMouseMove(108, 159);  // top at 54: 38 * 100 / 68 = 55.9
+    PlatformMouseButton(108, 159, 0, FALSE);
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 56}, {SB_THUMBPOSITION, 56}, {SB_ENDSCROLL, 0}}));
+    EXPECT_EQ(TrackPos(), 50);  // no drag: the track position is the position
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(ScrollBars, HorizontalBarsSendHorizontalMessages) {
+    DestroyWindow(bar_);
+    bar_ = CreateWindowExA(0, "ScrollBar", nullptr, WS_CHILD | WS_VISIBLE, 0, 100, 116, 16, parent_, nullptr, nullptr,
+                           nullptr);
+    g_seen.clear();
+    Click(5, 108);
+    Click(110, 108);
+    Click(40, 108);
+    EXPECT_EQ(Scrolls(WM_HSCROLL), (Scroll{{SB_LINELEFT, 0},
+                                          {SB_ENDSCROLL, 0},
+                                          {SB_LINERIGHT, 0},
+                                          {SB_ENDSCROLL, 0},
+                                          {SB_PAGERIGHT, 0},
+                                          {SB_ENDSCROLL, 0}}));
+}
+
+TEST_F(ScrollBars, ADisabledBarSendsNothing) {
+    EnableWindow(bar_, FALSE);
+    g_seen.clear();
+    Click(8, 5);
+    Click(8, 30);
+    EXPECT_TRUE(Scrolls().empty());
+}
+
+TEST_F(ScrollBars, TheBarDrawsArrowsTrackAndThumb) {
+    const DWORD face = Xrgb(GetSysColor(COLOR_BTNFACE));
+    const DWORD track = Xrgb(GetSysColor(COLOR_SCROLLBAR));
+    const DWORD text = Xrgb(GetSysColor(COLOR_BTNTEXT));
+    SetScrollPos(bar_, SB_CTL, 50, TRUE);
+    auto picture = PictureOf(bar_);
+    ASSERT_EQ(picture.width, 16);
+    ASSERT_EQ(picture.height, 116);
+    EXPECT_EQ(picture.At(8, 30), track);
+    EXPECT_EQ(picture.At(8, 49), track);
+    EXPECT_EQ(picture.At(8, 52), face);  // thumb rows 50..65, two rows of edge at each end
+    EXPECT_EQ(picture.At(8, 63), face);
+    EXPECT_EQ(picture.At(8, 66), track);
+    // The up arrow: four rows from y 6, one pixel wide at the tip, seven at the base.
+    EXPECT_EQ(picture.At(8, 6), text);
+    EXPECT_EQ(picture.At(7, 6), face);
+    EXPECT_EQ(picture.At(5, 9), text);
+    EXPECT_EQ(picture.At(11, 9), text);
+    EXPECT_EQ(picture.At(8, 109), text);  // the down arrow's tip: rows 106..109
+    // The parent's picture shows the bar at its place.
+    EXPECT_EQ(PictureOf(parent_).At(8, 6), text);
+
+    SetScrollPos(bar_, SB_CTL, 100, TRUE);
+    picture = PictureOf(bar_);
+    EXPECT_EQ(picture.At(8, 66), track);
+    EXPECT_EQ(picture.At(8, 86), face);  // the thumb at the end: 84..99
+
+    EnableWindow(bar_, FALSE);
+    picture = PictureOf(bar_);
+    EXPECT_EQ(picture.At(8, 90), track);  // no thumb
+    EXPECT_EQ(picture.At(8, 6), Xrgb(GetSysColor(COLOR_GRAYTEXT)));
+    EXPECT_EQ(picture.At(9, 10), Xrgb(GetSysColor(COLOR_3DHILIGHT)));  // the embossed shadow
+}
+
+TEST_F(ScrollBars, APageSizesTheThumb) {
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 50, 0, 0};
+    SetScrollInfo(bar_, SB_CTL, &info, TRUE);
+    const auto picture = PictureOf(bar_);
+    // Half the range in a page: a thumb of 42 of the 84 track pixels, from 16 to 57.
+    const DWORD face = Xrgb(GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(picture.At(8, 20), face);
+    EXPECT_EQ(picture.At(8, 55), face);
+    EXPECT_EQ(picture.At(8, 58), Xrgb(GetSysColor(COLOR_SCROLLBAR)));
+}
+
+}  // namespace
