@@ -2,6 +2,7 @@
 // process): 5.0, 5.1, 5.2 and 5.5 register everything, any other version nothing but the message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,7 +29,14 @@ const std::string kMessage =
         accepted ? std::vector<std::string>{} : std::vector<std::string>{kMessage};
     std::vector<rt::Value> none;
     const rt::CallResult lastError = host.callGlobal("Vimo_GetLastError", none);
-    const bool registered = declarations.size() == 28 && lastError.ok && lastError.value.integer == 0;
+    const std::vector<std::string> globals(declarations.end() - std::min<ptrdiff_t>(3, ptrdiff_t(declarations.size())),
+                                           declarations.end());
+    const bool registered =
+        globals == std::vector<std::string>{"Vimo_GetLastError() as integer",
+                                            "Vimo_GetErrorMessage(error_code as integer) as String",
+                                            "Vimo_MakeFolderItem(vRefNum as integer, parID as integer, name as "
+                                            "string) as FolderItem"} &&
+        declarations.front() == "IsValid() as Boolean" && lastError.ok && lastError.value.integer == 0;
     const bool ok = host.pluginVersions() == std::vector<int32_t>{6} && host.messages() == expectedMessages &&
                     (accepted ? registered : declarations.empty() && !lastError.ok);
     if (!ok) {
