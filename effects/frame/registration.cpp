@@ -8,6 +8,7 @@
 
 #include "effects/colour/adjust_rgb.h"
 #include "effects/compose/bit_depth.h"
+#include "effects/frame/colour_matrix.h"
 #include "effects/frame/last_error.h"
 #include "effects/frame/rectangle.h"
 #include "host/host_routines.h"
@@ -23,6 +24,7 @@ using ClassRecord = REALclassDefinition& (*)();
 // Classes, in registration order.
 constexpr ClassRecord kClasses[] = {
     RectangleClass,
+    ColorMatrixClass,
 };
 
 // The "picture" extension: its properties, then its method families in registration order.

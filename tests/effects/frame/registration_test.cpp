@@ -30,6 +30,12 @@ TEST(Registration, EveryEntryInOrder) {
         {"Vimo_Rectangle", "height as integer"},
         {"Vimo_Rectangle", "right as integer"},
         {"Vimo_Rectangle", "bottom as integer"},
+        {"Vimo_ColorMatrix", "Value(i as integer, j as integer) as double"},
+        {"Vimo_ColorMatrix", "CopyFrom(source as Vimo_ColorMatrix)"},
+        {"Vimo_ColorMatrix", "Multiply(factor as double) as Vimo_ColorMatrix"},
+        {"Vimo_ColorMatrix", "Multiply(source as Vimo_ColorMatrix) as Vimo_ColorMatrix"},
+        {"Vimo_ColorMatrix", "Invert(source as Vimo_ColorMatrix) as Vimo_ColorMatrix"},
+        {"Vimo_ColorMatrix", "MessageBox()"},
         {"picture", "Vimo_AdjustRGB(rect as Vimo_Rectangle, red_delta as integer, green_delta as integer, "
                     "blue_delta as integer) as picture"},
         {"picture", "Vimo_AdjustRGB(rect as Vimo_Rectangle, red_delta as integer, green_delta as integer, "
