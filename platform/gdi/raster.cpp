@@ -65,23 +65,52 @@ void DrawLine(const SurfaceAccess& access, POINT from, POINT to, const PenData& 
     const int64_t minorStep = (xMajor ? dy : dx) > 0 ? 1 : -1;
     const uint64_t steps = uint64_t(Abs(xMajor ? dx : dy));
     const uint64_t rise = uint64_t(Abs(xMajor ? dy : dx));
-    // Only the steps whose square can touch the clip box are walked.
+    // How far the path has moved along the minor axis after k steps (never decreasing in k).
+    const auto offset = [steps, rise](uint64_t k) {
+        const uint64_t q = k * rise;  // below 2^64: both factors are below 2^32
+        return int64_t(q / steps) + (2 * (q % steps) > steps ? 1 : 0);
+    };
+    // The first step whose offset reaches `target` (`steps` when none does).
+    const auto firstReaching = [&](int64_t target) {
+        uint64_t low = 0, high = steps;
+        while (low < high) {
+            const uint64_t middle = low + (high - low) / 2;
+            if (offset(middle) >= target) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        return low;
+    };
+    // The squares cover, on the line at minor coordinate m, the steps whose path pixel lies
+    // within [m + half - w + 1, m + half]: one run, filled at once, for each row (x-major)
+    // or column (y-major) of the clip box the line reaches.
     const RECT& box = access.ClipBox();
-    const int64_t low = (xMajor ? box.left : box.top) - w;
-    const int64_t high = (xMajor ? box.right : box.bottom) + w;
-    int64_t kFirst = majorStep > 0 ? low - major0 : major0 - high;
-    int64_t kLast = majorStep > 0 ? high - major0 : major0 - low;
-    kFirst = std::max<int64_t>(kFirst, 0);
-    kLast = std::min<int64_t>(kLast, int64_t(steps) - 1);
-    for (int64_t k = kFirst; k <= kLast; ++k) {
-        const uint64_t q = uint64_t(k) * rise;  // below 2^64: both factors are below 2^32
-        const uint64_t remainder = q % steps;
-        const int64_t offset = int64_t(q / steps) + (2 * remainder > steps ? 1 : 0);
-        const int64_t major = major0 + majorStep * k;
-        const int64_t minor = minor0 + minorStep * offset;
-        const int64_t x = xMajor ? major : minor;
-        const int64_t y = xMajor ? minor : major;
-        Fill64(access, x - half, y - half, x - half + w, y - half + w, xrgb);
+    const int64_t lastOffset = offset(steps - 1);
+    const int64_t minorEnd = minor0 + minorStep * lastOffset;
+    const int64_t first = std::max<int64_t>(std::min(minor0, minorEnd) - half, xMajor ? box.top : box.left);
+    const int64_t last = std::min<int64_t>(std::max(minor0, minorEnd) - half + w, xMajor ? box.bottom : box.right);
+    for (int64_t m = first; m < last; ++m) {
+        const int64_t near = minorStep > 0 ? m + half - w + 1 - minor0 : minor0 - m - half;
+        const int64_t far = near + w - 1;
+        if (far < 0 || near > lastOffset) {
+            continue;
+        }
+        const uint64_t kFirst = firstReaching(std::max<int64_t>(near, 0));
+        const uint64_t kEnd = firstReaching(far + 1);  // one past the last step within reach
+        if (kFirst >= kEnd) {
+            continue;
+        }
+        const int64_t a = major0 + majorStep * int64_t(kFirst);
+        const int64_t b = major0 + majorStep * int64_t(kEnd - 1);
+        const int64_t low = std::min(a, b) - half;
+        const int64_t high = std::max(a, b) - half + w;
+        if (xMajor) {
+            Fill64(access, low, m, high, m + 1, xrgb);
+        } else {
+            Fill64(access, m, low, m + 1, high, xrgb);
+        }
     }
 }
 

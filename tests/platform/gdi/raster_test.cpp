@@ -1,6 +1,8 @@
 // FillRect, FrameRect, MoveToEx / LineTo and clip regions, pinned pixel by pixel on small
 // white canvases.
 #include <climits>
+#include <cstdlib>
+#include <random>
 
 #include "tests/platform/gdi/gdi_test.h"
 
@@ -103,6 +105,10 @@ TEST_F(RasterTest, LinesOmitTheirEndPointAndStampWidePens) {
          {"..###...", "..###...", "..###...", "..###...", "..###...", "........"}},
         {"width 2 diagonal", 2, {{1, 1}, {3, 3}},
          {"##......", "###.....", ".##.....", "........", "........", "........"}},
+        {"width 3 diagonal", 3, {{0, 0}, {3, 3}},
+         {"###.....", "####....", "####....", ".###....", "........", "........"}},
+        {"enormous pen", INT_MAX, {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}},
+         {"########", "########", "########", "########", "########", "########"}},
         {"width 0 draws as 1", 0, {{1, 1}, {3, 1}},
          {"........", ".##.....", "........", "........", "........", "........"}},
         {"across the integer range", 1, {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}},
@@ -122,6 +128,56 @@ TEST_F(RasterTest, LinesOmitTheirEndPointAndStampWidePens) {
         EXPECT_EQ(Picture(canvas.dc(), 8, 6), c.picture);
         SelectObject(canvas.dc(), previous);
         DeleteObject(pen);
+    }
+}
+
+// The documented footprint, pixel by pixel: a square at each step's path pixel, the path
+// rounding half-way points toward the start. LineTo must paint exactly that set.
+Rows ReferenceLine(POINT from, POINT to, int width, int canvasWidth, int canvasHeight) {
+    Rows rows(size_t(canvasHeight), std::string(size_t(canvasWidth), '.'));
+    const int64_t dx = int64_t(to.x) - from.x, dy = int64_t(to.y) - from.y;
+    const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+    const int64_t half = width / 2;
+    for (int64_t k = 0; k < steps; ++k) {
+        // Position along each axis after k of `steps` steps, exact halves toward the start.
+        auto along = [&](int64_t start, int64_t delta) {
+            const int64_t q = k * std::llabs(delta);
+            const int64_t moved = q / steps + (2 * (q % steps) > steps ? 1 : 0);
+            return start + (delta < 0 ? -moved : moved);
+        };
+        const int64_t x = along(from.x, dx), y = along(from.y, dy);
+        for (int64_t sy = y - half; sy < y - half + width; ++sy) {
+            for (int64_t sx = x - half; sx < x - half + width; ++sx) {
+                if (sx >= 0 && sy >= 0 && sx < canvasWidth && sy < canvasHeight) {
+                    rows[size_t(sy)][size_t(sx)] = '#';
+                }
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(RasterTest, RandomLinesMatchTheFootprintRule) {
+    std::mt19937 random(6);
+    std::uniform_int_distribution<int> coordinate(-6, 25);
+    std::uniform_int_distribution<int> width(1, 5);
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    Canvas canvas(20, 16);
+    for (int i = 0; i < 400; ++i) {
+        const POINT from{coordinate(random), coordinate(random)};
+        const POINT to{coordinate(random), coordinate(random)};
+        const int w = width(random);
+        SCOPED_TRACE(::testing::Message() << "(" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y
+                                          << ") width " << w);
+        const RECT all{0, 0, 20, 16};
+        FillRect(canvas.dc(), &all, white);
+        HPEN pen = CreatePen(PS_SOLID, w, RGB(0, 0, 0));
+        HGDIOBJ previous = SelectObject(canvas.dc(), pen);
+        MoveToEx(canvas.dc(), from.x, from.y, nullptr);
+        LineTo(canvas.dc(), to.x, to.y);
+        SelectObject(canvas.dc(), previous);
+        DeleteObject(pen);
+        ASSERT_EQ(Picture(canvas.dc(), 20, 16), ReferenceLine(from, to, w, 20, 16));
     }
 }
 
