@@ -64,4 +64,11 @@ void PlatformSetWheelToFocus(BOOL toFocus);
 // WM_KEYDOWN / WM_KEYUP and WM_CHAR to the focus window.
 void PlatformKey(UINT virtualKey, BOOL down);
 void PlatformCharacter(UINT character);
+
+// Visual styles (platform/theme). Off: "UxTheme.dll" cannot be loaded and OpenThemeData
+// gives null (on at first). The header theme failing: OpenThemeData of "HEADER" gives null
+// while the others open. Themes opened and not yet closed.
+void PlatformSetVisualStyles(BOOL present);
+void PlatformSetHeaderThemeFails(BOOL fails);
+size_t PlatformLiveThemes();
 }

@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/text/text.h"
 #include "platform/user/user.h"
+#include "platform/theme/theme.h"
 #endif
 
 // A wide (WCHAR) string literal in the same source on both sides: WIDE_TEXT("HEADER").

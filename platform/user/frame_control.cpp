@@ -10,9 +10,6 @@ namespace {
 
 constexpr UINT kButtonTypeMask = 0x00FFu;
 
-// The classic check mark: seven columns, each a run of three pixels.
-constexpr int kCheckTops[7] = {2, 3, 4, 3, 2, 1, 0};
-
 }  // namespace
 
 extern "C" {
@@ -23,7 +20,7 @@ BOOL WINAPI DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
     if (rect == nullptr || type != DFC_BUTTON || (kind != DFCS_BUTTONCHECK && kind != DFCS_BUTTON3STATE)) {
         return FALSE;
     }
-    const platform::user::Painter painter(dc);
+    platform::user::Painter painter(dc);
     if (!painter.Ok()) {
         return FALSE;
     }
@@ -47,13 +44,9 @@ BOOL WINAPI DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
     painter.Fill(inside, GetSysColor(inactive || pushed || mixed ? COLOR_BTNFACE : COLOR_WINDOW));
     if ((state & DFCS_CHECKED) != 0) {
         const COLORREF colour = GetSysColor(inactive || mixed ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT);
-        const int64_t checkLeft = inside.left + (inside.right - inside.left - 7) / 2;
-        const int64_t checkTop = inside.top + (inside.bottom - inside.top - 7) / 2;
-        for (int column = 0; column < 7; ++column) {
-            const int64_t x = checkLeft + column;
-            const int64_t y = checkTop + kCheckTops[column];
-            painter.Fill(Box{x, y, x + 1, y + 3}.Intersect(inside), colour);
-        }
+        painter.Limit(inside);
+        painter.CheckMark(inside.left + (inside.right - inside.left - 7) / 2,
+                          inside.top + (inside.bottom - inside.top - 7) / 2, colour);
     }
     return TRUE;
 }

@@ -76,6 +76,14 @@ public:
                        int32_t(area.bottom - area.top), width, colour);
     }
 
+    // The classic check mark, seven pixels square, its top-left corner at (left, top).
+    void CheckMark(int64_t left, int64_t top, COLORREF colour) const {
+        static constexpr int kColumnTops[7] = {2, 3, 4, 3, 2, 1, 0};  // each column a run of three
+        for (int column = 0; column < 7; ++column) {
+            Fill(left + column, top + kColumnTops[column], left + column + 1, top + kColumnTops[column] + 3, colour);
+        }
+    }
+
 private:
     gdi::DcRecord* dc_;
     std::optional<gdi::SurfaceAccess> access_;

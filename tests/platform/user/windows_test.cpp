@@ -288,3 +288,24 @@ TEST_F(Windows, TheWheelReachesTheFocusOrTheWindowUnderTheMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(User32, TheGridsRoutinesLoadByName) {
+    HMODULE library = LoadLibraryA("User32.dll");
+    ASSERT_NE(library, nullptr);
+    struct Case {
+        const char* name;
+        FARPROC routine;
+    };
+    const auto generic = [](auto routine) { return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(routine)); };
+    const Case cases[] = {{"SetWindowLongW", generic(&SetWindowLongW)}, {"GetWindowLongW", generic(&GetWindowLongW)},
+                          {"SetWindowLongA", generic(&SetWindowLongA)}, {"GetWindowLongA", generic(&GetWindowLongA)},
+                          {"DrawTextW", generic(&DrawTextW)}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetProcAddress(library, c.name), c.routine) << c.name;
+    }
+    FreeLibrary(library);
+}
+
+}  // namespace
