@@ -2,10 +2,13 @@
 // the fourth byte, clipping at the ends of the integer range, and every error code in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <random>
 
+#include "effects/colour/adjust_rgb.h"
+#include "effects/pictures/operation_frame.h"
 #include "tests/effects/effects_tests.h"
 
 namespace {
@@ -256,6 +259,58 @@ TEST(AdjustRgb, EveryErrorCodeInOrder) {
         EXPECT_FALSE(result) << c.name;
         EXPECT_EQ(fxtest::LastError(), c.code) << c.name;
         EXPECT_EQ(host.outstandingPictureLocks(), 0u) << c.name;
+    }
+}
+
+// The plug-in's result against the reference codec loop run here, on random pictures of every
+// depth and random rectangles reaching past the edges (and to the ends of the integer range).
+TEST(AdjustRgb, MatchesTheCodecLoopOnRandomPictures) {
+    std::mt19937 rng(19);
+    std::uniform_int_distribution<int> delta(-255, 255);
+    const int32_t extremes[] = {INT_MIN, -1, 0, 1, INT_MAX};
+    for (int32_t bits : {1, 2, 4, 8, 16, 24, 32}) {
+        for (int32_t width : {1, 7, 16, 31}) {
+            const int32_t height = 3;
+            const rt::ObjectRef source = fxtest::RandomPicture(width, height, bits, rng, bits == 8 ? 180 : 0);
+            const rt::ObjectRef mask = fxtest::RandomPicture(width, height, 8, rng);
+            for (int round = 0; round < 6; ++round) {
+                std::uniform_int_distribution<int32_t> edge(-3, width + 3);
+                int32_t left = edge(rng), top = edge(rng) % (height + 2), w = edge(rng), h = edge(rng) % (height + 3);
+                if (round == 5) {
+                    left = extremes[rng() % 5];
+                    w = extremes[rng() % 5];
+                }
+                const vimo::DeltaOp op{int16_t(delta(rng)), int16_t(delta(rng)), int16_t(delta(rng))};
+                const rt::ObjectRef result = Adjust(source, RectValue(left, top, w, h), op.red, op.green, op.blue);
+                const int64_t right = std::min<int64_t>(width - 1, int64_t(left) + w - 1);
+                const int64_t bottom = std::min<int64_t>(height - 1, int64_t(top) + h - 1);
+                const vimo::Selection selection{std::max(left, 0), std::max(top, 0), int32_t(right), int32_t(bottom)};
+                if (selection.left > right || selection.top > bottom) {
+                    EXPECT_FALSE(result);
+                    EXPECT_EQ(fxtest::LastError(), 29);
+                    continue;
+                }
+                ASSERT_TRUE(result);
+                vimo::LockedPicture locked;
+                ASSERT_TRUE(locked.Lock(source.get()));
+                vimo::LockedPicture expected;
+                ASSERT_TRUE(vimo::LockNewResult(expected, width, height, vimo::RaisedDepth(bits)));
+                vimo::SelectionLoopReference(locked, expected, selection, op);
+                const rt::ObjectRef reference = rt::ObjectRef::adopt(expected.Detach());
+                EXPECT_EQ(fxtest::Host().pictureDib(result.get()), fxtest::Host().pictureDib(reference.get()))
+                    << bits << " bits, width " << width << ", rect " << left << " " << top << " " << w << " " << h;
+
+                const vimo::DeltaMaskOp maskOp{op.red, op.green, op.blue};
+                const rt::ObjectRef masked = AdjustMask(source, Value::objectValue(mask), op.red, op.green, op.blue);
+                vimo::LockedPicture lockedMask;
+                ASSERT_TRUE(lockedMask.Lock(mask.get()));
+                ASSERT_TRUE(vimo::LockNewResult(expected, width, height, vimo::RaisedDepth(bits)));
+                vimo::MaskLoopReference(locked, lockedMask, expected, maskOp);
+                const rt::ObjectRef maskReference = rt::ObjectRef::adopt(expected.Detach());
+                EXPECT_EQ(fxtest::Host().pictureDib(masked.get()), fxtest::Host().pictureDib(maskReference.get()))
+                    << bits << " bits, width " << width << " (mask)";
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // the integer range, ScaleBy's saturation, nil arguments and the message box text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -203,6 +204,60 @@ TEST(Rectangle, MessageBoxText) {
         EXPECT_EQ(fxtest::Host().messages(), std::vector<std::string>{c.text});
     }
     fxtest::Host().clearMessages();
+}
+
+// Every field and argument from the boundary values, against 64-bit arithmetic cut to 32 bits.
+TEST(Rectangle, BoundaryValuesThroughEveryMethod) {
+    const int64_t values[] = {0, 1, -1, kMin, kMax};
+    const auto wrap = [](int64_t v) { return int64_t(int32_t(uint32_t(uint64_t(v)))); };
+    std::vector<Fields> rects;
+    for (int64_t l : values)
+        for (int64_t t : values)
+            for (int64_t w : values)
+                for (int64_t h : values) rects.push_back({l, t, w, h});
+    for (const Fields& f : rects) {
+        const rt::ObjectRef rect = Make(f);
+        const auto [l, t, w, h] = f;
+        EXPECT_EQ(Get(rect, "right"), wrap(l + w - 1));
+        EXPECT_EQ(Get(rect, "bottom"), wrap(t + h - 1));
+        EXPECT_EQ(Method(rect, "Area", {}).integer, wrap(w * h));
+        EXPECT_EQ(Method(rect, "IsValid", {}).integer, w >= 1 && h >= 1);
+        EXPECT_TRUE(Method(rect, "Equals", {rt::Value::objectValue(rect)}).integer);
+        EXPECT_TRUE(Method(rect, "Contains", {rt::Value::objectValue(rect)}).integer);
+        for (int64_t a : values) {
+            for (int64_t b : values) {
+                const rt::ObjectRef moved = Make(f);
+                Method(moved, "OffsetBy", {Int(a), Int(b)});
+                EXPECT_EQ(Read(moved), (Fields{wrap(l + a), wrap(t + b), w, h}));
+                const rt::ObjectRef inset = Make(f);
+                Method(inset, "InsetBy", {Int(a), Int(b)});
+                EXPECT_EQ(Read(inset), (Fields{wrap(l + a), wrap(t + b), wrap(w - 2 * a), wrap(h - 2 * b)}));
+            }
+        }
+        for (double factor : {0.0, 1.0, -1.0}) {
+            const rt::ObjectRef scaled = Make(f);
+            Method(scaled, "ScaleBy", {rt::Value::realValue(factor)});
+            const auto scale = [&](int64_t v) { return std::clamp<int64_t>(int64_t(double(v) * factor), kMin, kMax); };
+            EXPECT_EQ(Read(scaled), (Fields{l, t, scale(w), scale(h)}));
+        }
+    }
+    // Pairs: every method runs on the wrapped edges without a fault, and the union holds both
+    // lefts and tops.
+    for (size_t i = 0; i < rects.size(); i += 7) {
+        for (size_t j = 0; j < rects.size(); j += 11) {
+            const rt::ObjectRef a = Make(rects[i]);
+            const rt::ObjectRef b = Make(rects[j]);
+            const rt::Value other = rt::Value::objectValue(b);
+            Method(a, "Intersects", {other});
+            Method(a, "Contains", {other});
+            Method(a, "IntersectWith", {other});
+            const rt::ObjectRef u = Make(rects[i]);
+            Method(u, "UnionWith", {other});
+            const Fields joined = Read(u);
+            EXPECT_EQ(joined[0], std::min(rects[i][0], rects[j][0]));
+            EXPECT_EQ(joined[1], std::min(rects[i][1], rects[j][1]));
+        }
+    }
 }
 
 }  // namespace

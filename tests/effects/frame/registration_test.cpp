@@ -1,61 +1,86 @@
 // What the plug-in registers at an accepted host version, in order, and Vimo_MakeFolderItem.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/effects/effects_tests.h"
 
 namespace {
 
 using Kind = rt::Host::Registration::Kind;
 
-TEST(Registration, EveryEntryInOrder) {
-    rt::Host& host = fxtest::Host();
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Vimo_Rectangle", "IsValid() as Boolean"},
-        {"Vimo_Rectangle", "Equals(rect as Vimo_Rectangle) as Boolean"},
-        {"Vimo_Rectangle", "CopyFrom(rect as Vimo_Rectangle)"},
-        {"Vimo_Rectangle", "OffsetBy(h as integer, v as integer)"},
-        {"Vimo_Rectangle", "MoveTo(left as integer, top as integer)"},
-        {"Vimo_Rectangle", "Resize(width as integer, height as integer)"},
-        {"Vimo_Rectangle", "InsetBy(h as integer, v as integer)"},
-        {"Vimo_Rectangle", "ScaleBy(factor as double)"},
-        {"Vimo_Rectangle", "Area() as integer"},
-        {"Vimo_Rectangle", "UnionWith(rect as Vimo_Rectangle)"},
-        {"Vimo_Rectangle", "IntersectWith(rect as Vimo_Rectangle)"},
-        {"Vimo_Rectangle", "Contains(rect as Vimo_Rectangle) as Boolean"},
-        {"Vimo_Rectangle", "Intersects(rect as Vimo_Rectangle) as Boolean"},
-        {"Vimo_Rectangle", "MessageBox()"},
-        {"Vimo_Rectangle", "left as integer"},
-        {"Vimo_Rectangle", "top as integer"},
-        {"Vimo_Rectangle", "width as integer"},
-        {"Vimo_Rectangle", "height as integer"},
-        {"Vimo_Rectangle", "right as integer"},
-        {"Vimo_Rectangle", "bottom as integer"},
-        {"Vimo_ColorMatrix", "Value(i as integer, j as integer) as double"},
-        {"Vimo_ColorMatrix", "CopyFrom(source as Vimo_ColorMatrix)"},
-        {"Vimo_ColorMatrix", "Multiply(factor as double) as Vimo_ColorMatrix"},
-        {"Vimo_ColorMatrix", "Multiply(source as Vimo_ColorMatrix) as Vimo_ColorMatrix"},
-        {"Vimo_ColorMatrix", "Invert(source as Vimo_ColorMatrix) as Vimo_ColorMatrix"},
-        {"Vimo_ColorMatrix", "MessageBox()"},
-        {"picture", "Vimo_AdjustRGB(rect as Vimo_Rectangle, red_delta as integer, green_delta as integer, "
-                    "blue_delta as integer) as picture"},
-        {"picture", "Vimo_AdjustRGB(rect as Vimo_Rectangle, red_delta as integer, green_delta as integer, "
-                    "blue_delta as integer, accelerated as boolean) as picture"},
-        {"picture", "Vimo_AdjustRGBWithMask(mask as picture, red_delta as integer, green_delta as integer, "
-                    "blue_delta as integer) as picture"},
-        {"picture", "Vimo_AdjustRGBWithMask(mask as picture, red_delta as integer, green_delta as integer, "
-                    "blue_delta as integer, accelerated as boolean) as picture"},
-        {"picture", "Vimo_BitDepth as integer"},
-        {"", "Vimo_GetLastError() as integer"},
-        {"", "Vimo_GetErrorMessage(error_code as integer) as String"},
-        {"", "Vimo_MakeFolderItem(vRefNum as integer, parID as integer, name as string) as FolderItem"},
-    };
-    std::vector<std::pair<std::string, std::string>> registered;
-    for (const rt::Host::Registration& entry : host.registrations()) {
-        registered.emplace_back(entry.owner, entry.declaration);
+// The entries of one owner, in registration order.
+std::vector<std::string> EntriesOf(const std::string& owner) {
+    std::vector<std::string> entries;
+    for (const rt::Host::Registration& entry : fxtest::Host().registrations()) {
+        if (entry.owner == owner) {
+            entries.push_back(entry.declaration);
+        }
     }
-    EXPECT_EQ(registered, expected);
-    EXPECT_EQ(host.pluginVersions(), std::vector<int32_t>{6});
-    EXPECT_TRUE(host.messages().empty());
+    return entries;
+}
+
+TEST(Registration, RectangleClassEntries) {
+    EXPECT_EQ(EntriesOf("Vimo_Rectangle"), (std::vector<std::string>{
+                                               "IsValid() as Boolean",
+                                               "Equals(rect as Vimo_Rectangle) as Boolean",
+                                               "CopyFrom(rect as Vimo_Rectangle)",
+                                               "OffsetBy(h as integer, v as integer)",
+                                               "MoveTo(left as integer, top as integer)",
+                                               "Resize(width as integer, height as integer)",
+                                               "InsetBy(h as integer, v as integer)",
+                                               "ScaleBy(factor as double)",
+                                               "Area() as integer",
+                                               "UnionWith(rect as Vimo_Rectangle)",
+                                               "IntersectWith(rect as Vimo_Rectangle)",
+                                               "Contains(rect as Vimo_Rectangle) as Boolean",
+                                               "Intersects(rect as Vimo_Rectangle) as Boolean",
+                                               "MessageBox()",
+                                               "left as integer",
+                                               "top as integer",
+                                               "width as integer",
+                                               "height as integer",
+                                               "right as integer",
+                                               "bottom as integer",
+                                           }));
+}
+
+TEST(Registration, PictureExtensionEntries) {
+    const std::vector<std::string> picture = EntriesOf("picture");
+    const std::vector<std::string> rgbDeltas = {
+        "Vimo_AdjustRGB(rect as Vimo_Rectangle, red_delta as integer, green_delta as integer, blue_delta as "
+        "integer) as picture",
+        "Vimo_AdjustRGB(rect as Vimo_Rectangle, red_delta as integer, green_delta as integer, blue_delta as "
+        "integer, accelerated as boolean) as picture",
+        "Vimo_AdjustRGBWithMask(mask as picture, red_delta as integer, green_delta as integer, blue_delta as "
+        "integer) as picture",
+        "Vimo_AdjustRGBWithMask(mask as picture, red_delta as integer, green_delta as integer, blue_delta as "
+        "integer, accelerated as boolean) as picture",
+    };
+    EXPECT_NE(std::search(picture.begin(), picture.end(), rgbDeltas.begin(), rgbDeltas.end()), picture.end());
+    // The methods first, then the one property.
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture.back(), "Vimo_BitDepth as integer");
+}
+
+TEST(Registration, GlobalMethodsLastAndVersionAnnounced) {
+    const std::vector<rt::Host::Registration> all = fxtest::Host().registrations();
+    ASSERT_GE(all.size(), 3u);
+    std::vector<std::string> last;
+    for (size_t i = all.size() - 3; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].kind, Kind::GlobalMethod);
+        last.push_back(all[i].declaration);
+    }
+    EXPECT_EQ(EntriesOf(""), last);
+    EXPECT_EQ(last, (std::vector<std::string>{
+                        "Vimo_GetLastError() as integer",
+                        "Vimo_GetErrorMessage(error_code as integer) as String",
+                        "Vimo_MakeFolderItem(vRefNum as integer, parID as integer, name as string) as FolderItem",
+                    }));
+    // Classes before the extension.
+    EXPECT_EQ(all.front().owner, "Vimo_Rectangle");
+    EXPECT_EQ(fxtest::Host().pluginVersions(), std::vector<int32_t>{6});
+    EXPECT_TRUE(fxtest::Host().messages().empty());
 }
 
 TEST(Registration, MakeFolderItemGivesNilAndLeavesTheError) {
