@@ -1,5 +1,6 @@
 // The registration tables. The "picture" extension's methods are the concatenation of each
 // family's list, in the host's order; the tables are filled once, at start-up, and never change.
+#include "effects/colour/contrast.h"
 #include "effects/frame/registration.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "effects/frame/colour_matrix.h"
 #include "effects/frame/last_error.h"
 #include "effects/frame/rectangle.h"
+#include "effects/geometry/flip_rotate.h"
 #include "host/host_routines.h"
 
 namespace vimo {
@@ -32,6 +34,8 @@ constexpr PropertyList kPictureProperties[] = {
     BitDepthProperties,
 };
 constexpr MethodList kPictureMethods[] = {
+    FlipRotateMethods,
+    ContrastMethods,
     AdjustRgbDeltaMethods,
 };
 

@@ -1,0 +1,58 @@
+// What the geometry operations share around their drawing: argument checks where the last
+// failing one sets the code, and a picture locked together with its own mask (greyscale).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "effects/frame/last_error.h"
+#include "effects/pictures/locked_picture.h"
+#include "effects/pictures/operation_frame.h"
+#include "host/host_routines.h"
+
+namespace vimo {
+
+// Runs every check; LastError takes the code of the last one that failed. True when none did.
+inline bool PassEveryCheck(std::initializer_list<Check> checks) {
+    bool passed = true;
+    for (const Check& check : checks) {
+        if (check.failed) {
+            LastError = check.code;
+            passed = false;
+        }
+    }
+    return passed;
+}
+
+// A picture and its mask, locked together. The mask (the host's, fetched with create = true,
+// locked as greyscale and never owned) is unlocked before its picture, which may own it.
+struct MaskedPicture {
+    LockedPicture picture;
+    LockedPicture mask;
+
+    // Locks the picture's mask; false when the host gives none or it does not lock.
+    bool LockMask() { return mask.Lock(REALGetPictureMask(picture.picture(), true), true); }
+
+    // Makes a picture (owned until Detach) and locks it with its mask; false, with nothing left
+    // behind, when either fails.
+    bool LockNew(int32_t width, int32_t height, int32_t depth) {
+        if (!LockNewResult(picture, width, height, depth) || !LockMask()) {
+            Unlock();
+            return false;
+        }
+        return true;
+    }
+
+    void Unlock() {
+        mask.Unlock();
+        picture.Unlock();
+    }
+
+    // Unlocks both and hands the picture's reference to the caller.
+    REALpicture Detach() {
+        mask.Unlock();
+        return picture.Detach();
+    }
+};
+
+}  // namespace vimo
