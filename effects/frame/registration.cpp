@@ -1,6 +1,5 @@
 // The registration tables. The "picture" extension's methods are the concatenation of each
 // family's list, in the host's order; the tables are filled once, at start-up, and never change.
-#include "effects/colour/contrast.h"
 #include "effects/frame/registration.h"
 
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "effects/colour/adjust_rgb.h"
+#include "effects/colour/contrast.h"
 #include "effects/compose/bit_depth.h"
 #include "effects/frame/colour_matrix.h"
 #include "effects/frame/last_error.h"

@@ -1,0 +1,56 @@
+// The contrast adjustment: checks in order (source 2, mask 6, factors 31, 32, 33), the three
+// curves as tables, then the operation frame; the mask form mixes with Blend256.
+#include "effects/colour/contrast.h"
+
+#include "effects/colour/channel_tables.h"
+#include "effects/colour/parameters.h"
+#include "effects/pictures/operation_frame.h"
+
+namespace vimo {
+
+namespace {
+
+ChannelTables Curves(uint32_t center, double red, double green, double blue) {
+    return CentreTables(center, red, green, blue, [](int centre, int factor) { return ContrastCurve{centre, factor}; });
+}
+
+const REALmethodDefinition kMethods[] = {
+    {Routine(&AdjustContrast), nullptr,
+     "Vimo_AdjustContrast(rect as Vimo_Rectangle, center as color, red_factor as double, green_factor as double, "
+     "blue_factor as double) as picture"},
+    {Accelerated<&AdjustContrast>::Routine(), nullptr,
+     "Vimo_AdjustContrast(rect as Vimo_Rectangle, center as color, red_factor as double, green_factor as double, "
+     "blue_factor as double, accelerated as boolean) as picture"},
+    {Routine(&AdjustContrastWithMask), nullptr,
+     "Vimo_AdjustContrastWithMask(mask as picture, center as color, red_factor as double, green_factor as double, "
+     "blue_factor as double) as picture"},
+    {Accelerated<&AdjustContrastWithMask>::Routine(), nullptr,
+     "Vimo_AdjustContrastWithMask(mask as picture, center as color, red_factor as double, green_factor as double, "
+     "blue_factor as double, accelerated as boolean) as picture"},
+};
+
+}  // namespace
+
+std::span<const REALmethodDefinition> ContrastMethods() { return kMethods; }
+
+REALpicture AdjustContrast(REALpicture source, REALobject rectangle, uint32_t center, double red, double green,
+                           double blue) {
+    LastError = kErrorNone;
+    if (!PassFactorChecks(source == nullptr, false, red, green, blue)) {
+        return nullptr;
+    }
+    const ChannelTables tables = Curves(center, red, green, blue);
+    return RunSelectionOperation(source, rectangle, tables.Op());
+}
+
+REALpicture AdjustContrastWithMask(REALpicture source, REALpicture mask, uint32_t center, double red, double green,
+                                   double blue) {
+    LastError = kErrorNone;
+    if (!PassFactorChecks(source == nullptr, mask == nullptr, red, green, blue)) {
+        return nullptr;
+    }
+    const ChannelTables tables = Curves(center, red, green, blue);
+    return RunMaskOperation(source, mask, TableBlend256Op{&tables});
+}
+
+}  // namespace vimo
