@@ -1,6 +1,7 @@
 // Solid fills, frames, coverage blending and lines with GDI's pixel rules: a rectangle covers
 // [left, right) x [top, bottom); a line paints from its start up to, not including, its end.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
@@ -10,17 +11,19 @@
 namespace platform::gdi {
 namespace {
 
+// One pixel is written, doubled by copies across the first row, and that row copied to the
+// others: memcpy runs at full width whatever the format or alignment.
 void FillRows(const Surface& surface, const RECT& area, uint32_t xrgb) {
-    const int32_t count = area.right - area.left;
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        uint8_t* pixel = PixelAt(surface, area.left, y);
-        if (surface.format == PixelFormat::Xrgb32 && reinterpret_cast<uintptr_t>(pixel) % alignof(uint32_t) == 0) {
-            std::fill_n(reinterpret_cast<uint32_t*>(pixel), count, xrgb);
-            continue;
-        }
-        for (int32_t x = 0; x < count; ++x, pixel += surface.BytesPerPixel()) {
-            WriteXrgb(pixel, surface.format, xrgb);
-        }
+    const size_t bytes = size_t(area.right - area.left) * size_t(surface.BytesPerPixel());
+    uint8_t* first = PixelAt(surface, area.left, area.top);
+    WriteXrgb(first, surface.format, xrgb);
+    for (size_t filled = size_t(surface.BytesPerPixel()); filled < bytes;) {
+        const size_t more = filled < bytes - filled ? filled : bytes - filled;
+        std::memcpy(first + filled, first, more);
+        filled += more;
+    }
+    for (int32_t y = area.top + 1; y < area.bottom; ++y) {
+        std::memcpy(PixelAt(surface, area.left, y), first, bytes);
     }
 }
 
