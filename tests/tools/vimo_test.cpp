@@ -361,20 +361,28 @@ TEST_F(VimoTest, ThePlugInIsFoundBesideTheExecutable) {
     EXPECT_NE(copy.err.find(Path("libVimoEffects.so")), std::string::npos) << copy.err;
 }
 
-TEST_F(VimoTest, ColourMatrixArgumentsNeedTheMatrixClass) {
+// matrix(...) fills a Vimo_ColorMatrix row by row; doubles print so that they read back exactly.
+TEST_F(VimoTest, MatrixArgumentsAreColourMatrices) {
     SavePicture("in.bmp", 2, 2, 24, kUniform);
-    const Finished run = Vimo({Path("in.bmp"), "Vimo_AdjustRGB(nil, matrix(1, 0, 0, 0, 1, 0, 0, 0, 1))", "-o",
-                          Path("out.bmp")});
-    if (Registered("picture.Vimo_AdjustRGB(rect as Vimo_Rectangle, cm as Vimo_ColorMatrix) as picture")) {
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(Pixel(Load("out.bmp"), 1, 1), 0x0AF5C8u);  // the identity, 1024 / 1024 a channel
-    } else if (!Registered("Vimo_ColorMatrix.")) {
-        EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("needs the class Vimo_ColorMatrix"), std::string::npos) << run.err;
-        EXPECT_FALSE(fs::exists(Path("out.bmp")));
-    } else {
+    const std::string m = "matrix(1, 0.1, 2, -2e-300, 5, 1e20, 7, 0.3333333333333333, 9.5)";
+    const Finished run = Vimo({Path("in.bmp"), m + ".Value(0, 1)", m + ".Value(1, 0)", m + ".Value(1, 2)",
+                               m + ".Value(2, 1)", m + ".Value(2, 2)", m + ".Value(0, 2)"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "result = 0.1\nresult = -2e-300\nresult = 1e+20\nresult = 0.3333333333333333\n"
+                       "result = 9.5\nresult = 2\n");
+    const Finished shown = Vimo({Path("in.bmp"), "matrix(1, 0.5, 0, 0, 1, 0, 0, 0, 0.125).MessageBox()"});
+    EXPECT_EQ(shown.out, "1.00  0.50  0.00\n0.00  1.00  0.00\n0.00  0.00  0.12\n");
+    const Finished refused = Vimo({Path("in.bmp"), "matrix(1, 2, 3).Value(0, 0)"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("takes nine numbers"), std::string::npos) << refused.err;
+
+    if (!Registered("picture.Vimo_AdjustRGB(rect as Vimo_Rectangle, cm as Vimo_ColorMatrix) as picture")) {
         GTEST_SKIP() << "the colour-matrix adjustment is not registered yet";
     }
+    const Finished identity =
+        Vimo({Path("in.bmp"), "Vimo_AdjustRGB(nil, matrix(1, 0, 0, 0, 1, 0, 0, 0, 1))", "-o", Path("out.bmp")});
+    ASSERT_EQ(identity.status, 0) << identity.err;
+    EXPECT_EQ(Pixel(Load("out.bmp"), 1, 1), 0x0AF5C8u);  // 1024 / 1024 a channel
 }
 
 }  // namespace
