@@ -258,10 +258,7 @@ TEST_F(VimoTest, ByRefArgumentsArePrintedUnderTheirNames) {
     SavePicture("pink.bmp", 1, 1, 24, [](int32_t, int32_t) { return 0xFF0080u; });
     const Finished hsv = Vimo({Path("pink.bmp"), "Vimo_GetAverageHSV(nil, ?, ?, ?)"});
     EXPECT_EQ(hsv.status, 0) << hsv.err;
-    char expected[200];
-    std::snprintf(expected, sizeof expected, "hue_degrees = %.17g\nsaturation = 1\nbrightness = 0.99609375\n",
-                  (0 - 128) / 255.0 * 60.0 + 360.0);
-    EXPECT_EQ(hsv.out, expected);
+    EXPECT_EQ(hsv.out, "hue_degrees = 329.88235294117646\nsaturation = 1\nbrightness = 0.99609375\n");
 }
 
 TEST_F(VimoTest, ListPrintsTheRegisteredDeclarations) {
