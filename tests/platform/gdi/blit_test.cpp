@@ -1,7 +1,9 @@
 // BitBlt clipping and copying between memory, packed-DIB, window and display DCs, and
 // GetDIBits' row layout, with the screen capture sequence as the effects plug-in runs it.
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <random>
 
 #include "tests/platform/gdi/gdi_test.h"
 
@@ -203,6 +205,62 @@ TEST_F(BlitTest, DibDcRefusesWhatItCannotDrawInto) {
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
     DeleteDC(dc);
     GlobalFree(dib);
+}
+
+// Random pictures in both formats, random placements and clips: every target pixel is the
+// source pixel it maps to when both lie inside (target also inside the clip), else unchanged.
+TEST_F(BlitTest, RandomCopiesMatchPixelByPixel) {
+    std::mt19937 random(61);
+    auto colour = [&] { return COLORREF(random() & 0xFFFFFFu); };
+    std::uniform_int_distribution<int> place(-8, 14);
+    std::uniform_int_distribution<int> extent(-2, 16);
+    for (int i = 0; i < 200; ++i) {
+        const int sourceBits = i % 2 == 0 ? 24 : 32;
+        const int targetBits = i % 4 < 2 ? 32 : 24;
+        HGLOBAL sourceDib = NewDib(9, i % 3 == 0 ? -7 : 7, sourceBits);
+        HGLOBAL targetDib = NewDib(11, 6, targetBits);
+        HDC source = PlatformCreateDibDC(sourceDib);
+        HDC target = PlatformCreateDibDC(targetDib);
+        COLORREF before[6][11];
+        COLORREF picture[7][9];
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 9; ++x) {
+                picture[y][x] = colour();
+                Fill(source, {x, y, x + 1, y + 1}, picture[y][x]);
+            }
+        }
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 11; ++x) {
+                before[y][x] = colour();
+                Fill(target, {x, y, x + 1, y + 1}, before[y][x]);
+            }
+        }
+        const int x = place(random), y = place(random), w = extent(random), h = extent(random);
+        const int sx = place(random), sy = place(random);
+        const RECT clip{place(random), place(random), place(random), place(random)};
+        HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
+        SelectClipRgn(target, region);
+        DeleteObject(region);
+        SCOPED_TRACE(::testing::Message() << "to " << x << "," << y << " size " << w << "x" << h << " from " << sx
+                                          << "," << sy << ", " << sourceBits << " -> " << targetBits);
+        EXPECT_TRUE(BitBlt(target, x, y, w, h, source, sx, sy, SRCCOPY));
+        SelectClipRgn(target, nullptr);
+        const int clipLeft = std::min(clip.left, clip.right), clipRight = std::max(clip.left, clip.right);
+        const int clipTop = std::min(clip.top, clip.bottom), clipBottom = std::max(clip.top, clip.bottom);
+        for (int ty = 0; ty < 6; ++ty) {
+            for (int tx = 0; tx < 11; ++tx) {
+                const int fx = sx + tx - x, fy = sy + ty - y;
+                const bool copied = tx >= x && tx < x + w && ty >= y && ty < y + h && tx >= clipLeft &&
+                                    tx < clipRight && ty >= clipTop && ty < clipBottom && fx >= 0 && fx < 9 &&
+                                    fy >= 0 && fy < 7;
+                ASSERT_EQ(GetPixel(target, tx, ty), copied ? picture[fy][fx] : before[ty][tx]) << tx << ", " << ty;
+            }
+        }
+        DeleteDC(target);
+        DeleteDC(source);
+        GlobalFree(targetDib);
+        GlobalFree(sourceDib);
+    }
 }
 
 TEST_F(BlitTest, GetDibitsRowsAreBlueGreenRedAndPadded) {
