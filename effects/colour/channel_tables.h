@@ -3,9 +3,11 @@
 // the operation frame look the channels up, in the rectangle form and in the mask form.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "effects/colour/parameters.h"
+#include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_loops.h"
 
 namespace vimo {
@@ -26,22 +28,22 @@ struct ChannelTables {
     template <typename Curve>
     ChannelTables(const Curve& redCurve, const Curve& greenCurve, const Curve& blueCurve) {
         for (int value = 0; value < 256; ++value) {
-            red[value] = uint8_t(Clamp255(redCurve(value)));
-            green[value] = uint8_t(Clamp255(greenCurve(value)));
-            blue[value] = uint8_t(Clamp255(blueCurve(value)));
+            red[value] = uint8_t(std::clamp<int64_t>(redCurve(value), 0, 255));
+            green[value] = uint8_t(std::clamp<int64_t>(greenCurve(value), 0, 255));
+            blue[value] = uint8_t(std::clamp<int64_t>(blueCurve(value), 0, 255));
         }
     }
 
     TableOp Op() const { return {red, green, blue}; }
 };
 
-// The tables of the curves make(centre channel, factor × 256 truncated) for the channels of
-// `center` and the three factors.
-template <typename Make>
-ChannelTables CentreTables(uint32_t center, double red, double green, double blue, const Make& make) {
+// The tables of Curve(centre channel, factor × 256 truncated) for the channels of `center` and
+// the three factors.
+template <typename Curve>
+ChannelTables CentreTables(uint32_t center, double red, double green, double blue) {
     const Channels c = ChannelsOf(center);
-    return ChannelTables(make(c.red, FixedPoint(red, 256.0)), make(c.green, FixedPoint(green, 256.0)),
-                         make(c.blue, FixedPoint(blue, 256.0)));
+    return ChannelTables(Curve(c.red, FixedPoint(red, 256.0)), Curve(c.green, FixedPoint(green, 256.0)),
+                         Curve(c.blue, FixedPoint(blue, 256.0)));
 }
 
 // Mask form mixing each adjusted channel with Blend255: every pixel recomputed.
@@ -68,5 +70,35 @@ struct TableBlend256Op {
                         Blend256(tables->blue[c.blue], c.blue, w));
     }
 };
+
+}  // namespace vimo
+
+namespace vimo {
+
+// The rectangle form of an adjustment by a centre colour and three factors in 0..255 (contrast,
+// gamma, weighted average): checks (source 2, factors 31, 32, 33), the tables, the frame.
+template <typename Curve>
+REALpicture AdjustByCurves(REALpicture source, REALobject rectangle, uint32_t center, double red, double green,
+                           double blue) {
+    LastError = kErrorNone;
+    if (!PassFactorChecks(source == nullptr, false, red, green, blue)) {
+        return nullptr;
+    }
+    const ChannelTables tables = CentreTables<Curve>(center, red, green, blue);
+    return RunSelectionOperation(source, rectangle, tables.Op());
+}
+
+// The mask form: checks (source 2, mask 6, factors 31, 32, 33), the tables, the frame mixing
+// with MaskOp (TableBlend255Op or TableBlend256Op).
+template <typename Curve, typename MaskOp>
+REALpicture AdjustByCurvesWithMask(REALpicture source, REALpicture mask, uint32_t center, double red, double green,
+                                   double blue) {
+    LastError = kErrorNone;
+    if (!PassFactorChecks(source == nullptr, mask == nullptr, red, green, blue)) {
+        return nullptr;
+    }
+    const ChannelTables tables = CentreTables<Curve>(center, red, green, blue);
+    return RunMaskOperation(source, mask, MaskOp{&tables});
+}
 
 }  // namespace vimo

@@ -4,15 +4,10 @@
 
 #include "effects/colour/channel_tables.h"
 #include "effects/colour/parameters.h"
-#include "effects/pictures/operation_frame.h"
 
 namespace vimo {
 
 namespace {
-
-ChannelTables Curves(uint32_t center, double red, double green, double blue) {
-    return CentreTables(center, red, green, blue, [](int centre, int factor) { return ContrastCurve{centre, factor}; });
-}
 
 const REALmethodDefinition kMethods[] = {
     {Routine(&AdjustContrast), nullptr,
@@ -35,22 +30,12 @@ std::span<const REALmethodDefinition> ContrastMethods() { return kMethods; }
 
 REALpicture AdjustContrast(REALpicture source, REALobject rectangle, uint32_t center, double red, double green,
                            double blue) {
-    LastError = kErrorNone;
-    if (!PassFactorChecks(source == nullptr, false, red, green, blue)) {
-        return nullptr;
-    }
-    const ChannelTables tables = Curves(center, red, green, blue);
-    return RunSelectionOperation(source, rectangle, tables.Op());
+    return AdjustByCurves<ContrastCurve>(source, rectangle, center, red, green, blue);
 }
 
 REALpicture AdjustContrastWithMask(REALpicture source, REALpicture mask, uint32_t center, double red, double green,
                                    double blue) {
-    LastError = kErrorNone;
-    if (!PassFactorChecks(source == nullptr, mask == nullptr, red, green, blue)) {
-        return nullptr;
-    }
-    const ChannelTables tables = Curves(center, red, green, blue);
-    return RunMaskOperation(source, mask, TableBlend256Op{&tables});
+    return AdjustByCurvesWithMask<ContrastCurve, TableBlend256Op>(source, mask, center, red, green, blue);
 }
 
 }  // namespace vimo

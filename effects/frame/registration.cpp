@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "effects/colour/adjust_rgb.h"
+#include "effects/colour/adjust_rgb_matrix.h"
 #include "effects/colour/contrast.h"
+#include "effects/colour/gamma.h"
 #include "effects/compose/bit_depth.h"
 #include "effects/frame/colour_matrix.h"
 #include "effects/frame/last_error.h"
@@ -36,7 +38,9 @@ constexpr PropertyList kPictureProperties[] = {
 constexpr MethodList kPictureMethods[] = {
     FlipRotateMethods,
     ContrastMethods,
+    GammaMethods,
     AdjustRgbDeltaMethods,
+    AdjustRgbMatrixMethods,
 };
 
 // "Vimo_MakeFolderItem(vRefNum as integer, parID as integer, name as string) as FolderItem":

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "effects/colour/channel_tables.h"
 #include "effects/pictures/operation_frame.h"
 #include "tests/effects/effects_tests.h"
 
@@ -145,6 +147,54 @@ inline std::vector<Value> Factors(int bad, double badValue) {
     return factors;
 }
 
+// Factor arguments at the edges of 0..255, and `justAbove` 255, through both forms of `method`
+// (centre colour, then the three factors).
+inline void ExpectFactorBoundaries(const std::string& method, double justAbove) {
+    const rt::ObjectRef source = fxtest::PictureOf(24, 1, {0x808080});
+    const std::pair<double, bool> values[] = {{0.0, true},      {-0.0, true},   {255.0, true},  {1.0, true},
+                                              {justAbove, false}, {-1e-9, false}, {-1.0, false},  {kNaN, false},
+                                              {kInf, false},      {-kInf, false}, {1e300, false}};
+    for (const auto& [value, accepted] : values) {
+        for (int channel = 0; channel < 3; ++channel) {
+            const std::vector<Value> f = Factors(channel, value);
+            const int64_t code = accepted ? 0 : 31 + channel;
+            EXPECT_EQ(bool(Picture(source, method, {Value::nil(), Colour(0x808080), f[0], f[1], f[2]})), accepted);
+            EXPECT_EQ(fxtest::LastError(), code) << value << " in channel " << channel;
+            EXPECT_EQ(bool(Picture(source, method + "WithMask", {Obj(source), Colour(0), f[0], f[1], f[2]})), accepted);
+            EXPECT_EQ(fxtest::LastError(), code) << value << " in channel " << channel << " (mask)";
+        }
+    }
+}
+
+// FactorFrameCases through both forms of `method`.
+inline void ExpectFactorFrameCodes(const std::string& method) {
+    ExpectFrameCodes(FactorFrameCases(), [&](const rt::ObjectRef& source, const Value& selector, int bad, bool masked) {
+        const std::vector<Value> f = Factors(bad, 255.5);
+        return Picture(source, masked ? method + "WithMask" : method, {selector, Colour(0x808080), f[0], f[1], f[2]});
+    });
+}
+
+// Both forms of `method` with `args` after the rectangle or mask give the same bytes with and
+// without a trailing `accelerated` of either value.
+inline void ExpectAcceleratedSame(const std::string& method, const std::vector<Value>& args) {
+    std::mt19937 rng(5);
+    const rt::ObjectRef source = fxtest::RandomPicture(9, 4, 24, rng);
+    const Value selectors[] = {RectValue(2, 1, 5, 2), Obj(fxtest::RandomPicture(9, 4, 8, rng))};
+    for (int masked = 0; masked < 2; ++masked) {
+        const std::string name = masked ? method + "WithMask" : method;
+        std::vector<Value> plain = {selectors[masked]};
+        plain.insert(plain.end(), args.begin(), args.end());
+        const std::vector<uint8_t> expected = Dib(Picture(source, name, plain));
+        for (bool accelerated : {true, false}) {
+            std::vector<Value> with = plain;
+            with.push_back(Value::boolean(accelerated));
+            const rt::CallResult result = fxtest::Call(source, name, with);
+            EXPECT_NE(result.declaration.find("accelerated as boolean"), std::string::npos) << name;
+            EXPECT_EQ(Dib(result.value.object), expected) << name;
+        }
+    }
+}
+
 // Runs `fast` and `reference` into two fresh results of the raised depth and compares the DIBs.
 template <typename Fast, typename Reference>
 void ExpectSameBytes(const vimo::LockedPicture& source, const Fast& fast, const Reference& reference,
@@ -197,6 +247,59 @@ void ExpectLoopsMatchTheCodecLoop(uint32_t seed, const MakeSelectionOps& selecti
             }
         }
     }
+}
+
+// A channel-curve adjustment written out per pixel for the codec loop: each channel through its
+// curve, clamped, then in the mask form mixed by Blend256 (a w′ of 0 keeping the pixel as read)
+// or Blend255.
+template <typename Curve, bool kBlend256>
+struct CurveFormulaOp {
+    Curve red, green, blue;
+    static int Clamp(int64_t v) { return v < 0 ? 0 : (v > 255 ? 255 : int(v)); }
+    uint32_t operator()(uint32_t c) const {
+        return uint32_t(Clamp(red(int(c >> 16 & 255)))) << 16 | uint32_t(Clamp(green(int(c >> 8 & 255)))) << 8 |
+               uint32_t(Clamp(blue(int(c & 255))));
+    }
+    uint32_t operator()(uint32_t c, uint32_t weight) const {
+        const int w = kBlend256 && weight > 127 ? int(weight) + 1 : int(weight);
+        if (kBlend256 && w == 0) {
+            return c;
+        }
+        const uint32_t a = (*this)(c);
+        uint32_t out = 0;
+        for (int shift : {16, 8, 0}) {
+            const int adjusted = int(a >> shift & 255), source = int(c >> shift & 255);
+            const int mixed = kBlend256 ? (adjusted * w + source * (256 - w)) >> 8
+                                        : (adjusted * w + source * (255 - w)) / 255;
+            out |= uint32_t(Clamp(mixed)) << shift;
+        }
+        return out;
+    }
+};
+
+// The operation's table loops against CurveFormulaOp on random centres and factors (×256, up to
+// 65280, small ones included).
+template <typename Curve, typename MaskOp, bool kBlend256>
+void ExpectCurveLoopsMatch(uint32_t seed) {
+    std::deque<vimo::ChannelTables> tables;
+    using Formula = CurveFormulaOp<Curve, kBlend256>;
+    auto make = [&](std::mt19937& rng) {
+        std::uniform_int_distribution<int> centre(0, 255), factor(0, 255 * 256);
+        const Formula formula{Curve(centre(rng), factor(rng) / (rng() % 2 ? 1 : 200)),
+                              Curve(centre(rng), factor(rng) / 128), Curve(centre(rng), factor(rng) % 600)};
+        tables.emplace_back(formula.red, formula.green, formula.blue);
+        return std::pair{&tables.back(), formula};
+    };
+    ExpectLoopsMatchTheCodecLoop(
+        seed,
+        [&](std::mt19937& rng) {
+            const auto [t, formula] = make(rng);
+            return std::pair{t->Op(), formula};
+        },
+        [&](std::mt19937& rng) {
+            const auto [t, formula] = make(rng);
+            return std::pair{MaskOp{t}, formula};
+        });
 }
 
 }  // namespace colourtest

@@ -1,8 +1,6 @@
 // Vimo_AdjustContrast and Vimo_AdjustContrastWithMask: hand-worked curves (the arithmetic shift),
 // factor boundaries, the Blend256 weights, every error code in order, and the table loops
 // against the formula through the codec loop.
-#include <deque>
-
 #include "effects/colour/channel_tables.h"
 #include "effects/colour/contrast.h"
 #include "tests/effects/colour/colour_tests.h"
@@ -86,98 +84,16 @@ TEST(AdjustContrast, MaskWeightsAsBlend256) {
     EXPECT_EQ(Depth(ContrastMask(fxtest::PictureOf(8, 4, {0, 1, 2, 3}, {1, 2, 3, 4}), mask, 0, 1, 1, 1)), 16);
 }
 
-TEST(AdjustContrast, FactorBoundaries) {
-    const rt::ObjectRef source = fxtest::PictureOf(24, 1, {0x808080});
-    const std::pair<double, bool> values[] = {{0.0, true},     {-0.0, true},   {255.0, true},  {1.0, true},
-                                              {255.001, false}, {-1e-9, false}, {-1.0, false},  {kNaN, false},
-                                              {kInf, false},    {-kInf, false}, {1e300, false}};
-    for (const auto& [value, accepted] : values) {
-        for (int channel = 0; channel < 3; ++channel) {
-            const std::vector<Value> f = Factors(channel, value);
-            const int64_t code = accepted ? 0 : 31 + channel;
-            EXPECT_EQ(bool(Picture(source, "Vimo_AdjustContrast", {Value::nil(), Colour(0x808080), f[0], f[1], f[2]})),
-                      accepted);
-            EXPECT_EQ(fxtest::LastError(), code) << value << " in channel " << channel;
-            EXPECT_EQ(bool(Picture(source, "Vimo_AdjustContrastWithMask", {Obj(source), Colour(0), f[0], f[1], f[2]})),
-                      accepted);
-            EXPECT_EQ(fxtest::LastError(), code) << value << " in channel " << channel << " (mask)";
-        }
-    }
-}
+TEST(AdjustContrast, FactorBoundaries) { ExpectFactorBoundaries("Vimo_AdjustContrast", 255.001); }
 
-TEST(AdjustContrast, EveryErrorCodeInOrder) {
-    ExpectFrameCodes(FactorFrameCases(), [](const rt::ObjectRef& source, const Value& selector, int bad, bool masked) {
-        const std::vector<Value> f = Factors(bad, 255.5);
-        return Picture(source, masked ? "Vimo_AdjustContrastWithMask" : "Vimo_AdjustContrast",
-                       {selector, Colour(0x808080), f[0], f[1], f[2]});
-    });
-}
+TEST(AdjustContrast, EveryErrorCodeInOrder) { ExpectFactorFrameCodes("Vimo_AdjustContrast"); }
 
 TEST(AdjustContrast, AcceleratedOverloadsRunTheSameRoutine) {
-    std::mt19937 rng(5);
-    const rt::ObjectRef source = fxtest::RandomPicture(9, 4, 24, rng);
-    const rt::ObjectRef mask = fxtest::RandomPicture(9, 4, 8, rng);
-    const Value rect = RectValue(2, 1, 5, 2);
-    const std::vector<Value> args = {Colour(0x3080F0), Real(1.5), Real(0.25), Real(3.0)};
-    auto with = [&](Value selector, bool accelerated, bool add) {
-        std::vector<Value> all = {selector};
-        all.insert(all.end(), args.begin(), args.end());
-        if (add) {
-            all.push_back(Value::boolean(accelerated));
-        }
-        return all;
-    };
-    const auto plain = Dib(Picture(source, "Vimo_AdjustContrast", with(rect, false, false)));
-    const auto plainMask = Dib(Picture(source, "Vimo_AdjustContrastWithMask", with(Obj(mask), false, false)));
-    for (bool accelerated : {true, false}) {
-        EXPECT_EQ(Dib(Picture(source, "Vimo_AdjustContrast", with(rect, accelerated, true))), plain);
-        EXPECT_EQ(Dib(Picture(source, "Vimo_AdjustContrastWithMask", with(Obj(mask), accelerated, true))), plainMask);
-    }
+    ExpectAcceleratedSame("Vimo_AdjustContrast", {Colour(0x3080F0), Real(1.5), Real(0.25), Real(3.0)});
 }
 
-// The curve written out per pixel, for the codec loop.
-struct FormulaOp {
-    vimo::ContrastCurve red, green, blue;
-    uint32_t Adjusted(uint32_t c) const {
-        return uint32_t(vimo::Clamp255(red(int(c >> 16 & 255)))) << 16 |
-               uint32_t(vimo::Clamp255(green(int(c >> 8 & 255)))) << 8 | uint32_t(vimo::Clamp255(blue(int(c & 255))));
-    }
-    uint32_t operator()(uint32_t c) const { return Adjusted(c); }
-    uint32_t operator()(uint32_t c, uint32_t w) const {
-        const int w2 = w > 127 ? int(w) + 1 : int(w);
-        if (w2 == 0) {
-            return c;
-        }
-        const uint32_t a = Adjusted(c);
-        uint32_t out = 0;
-        for (int shift : {16, 8, 0}) {
-            const int mixed = (int(a >> shift & 255) * w2 + int(c >> shift & 255) * (256 - w2)) >> 8;
-            out |= uint32_t(vimo::Clamp255(mixed)) << shift;
-        }
-        return out;
-    }
-};
-
 TEST(AdjustContrast, LoopsMatchTheFormulaThroughTheCodecLoop) {
-    std::deque<vimo::ChannelTables> tables;
-    auto make = [&](std::mt19937& rng) {
-        std::uniform_int_distribution<int> centre(0, 255), factor(0, 255 * 256);
-        const FormulaOp formula{{centre(rng), factor(rng) / (rng() % 2 ? 1 : 200)},
-                                {centre(rng), factor(rng) / 128},
-                                {centre(rng), factor(rng) % 600}};
-        tables.emplace_back(formula.red, formula.green, formula.blue);
-        return std::pair{&tables.back(), formula};
-    };
-    ExpectLoopsMatchTheCodecLoop(
-        17,
-        [&](std::mt19937& rng) {
-            const auto [t, formula] = make(rng);
-            return std::pair{t->Op(), formula};
-        },
-        [&](std::mt19937& rng) {
-            const auto [t, formula] = make(rng);
-            return std::pair{vimo::TableBlend256Op{t}, formula};
-        });
+    ExpectCurveLoopsMatch<vimo::ContrastCurve, vimo::TableBlend256Op, true>(17);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// The colour-matrix adjustment: the nil checks (source 2, mask 6 only with a source, then the
+// matrix 16 whatever came before), the fixed-point matrix read once, then the operation frame.
+#include "effects/colour/adjust_rgb_matrix.h"
+
+#include <algorithm>
+
+#include "effects/colour/parameters.h"
+#include "effects/pictures/operation_frame.h"
+
+namespace vimo {
+
+namespace {
+
+int ClampWide(int64_t value) { return int(std::clamp<int64_t>(value, 0, 255)); }
+
+const REALmethodDefinition kMethods[] = {
+    {Routine(&AdjustRgbMatrix), nullptr, "Vimo_AdjustRGB(rect as Vimo_Rectangle, cm as Vimo_ColorMatrix) as picture"},
+    {Accelerated<&AdjustRgbMatrix>::Routine(), nullptr,
+     "Vimo_AdjustRGB(rect as Vimo_Rectangle, cm as Vimo_ColorMatrix, accelerated as boolean) as picture"},
+    {Routine(&AdjustRgbMatrixWithMask), nullptr,
+     "Vimo_AdjustRGBWithMask(mask as picture, cm as Vimo_ColorMatrix) as picture"},
+    {Accelerated<&AdjustRgbMatrixWithMask>::Routine(), nullptr,
+     "Vimo_AdjustRGBWithMask(mask as picture, cm as Vimo_ColorMatrix, accelerated as boolean) as picture"},
+};
+
+}  // namespace
+
+std::span<const REALmethodDefinition> AdjustRgbMatrixMethods() { return kMethods; }
+
+MatrixMix::MatrixMix(const ColorMatrixData& matrix) {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            m_[i][j] = FixedPoint(matrix.m[i][j], 1024.0);
+        }
+    }
+}
+
+uint32_t MatrixOp::operator()(uint32_t colour) const {
+    const Channels c = ChannelsOf(colour);
+    return ColourOf(ClampWide(mix.Channel(0, c.red, c.green, c.blue)), ClampWide(mix.Channel(1, c.red, c.green, c.blue)),
+                    ClampWide(mix.Channel(2, c.red, c.green, c.blue)));
+}
+
+uint32_t MatrixMaskOp::operator()(uint32_t colour, uint32_t weight) const {
+    const Channels c = ChannelsOf(colour);
+    const int64_t w = weight;
+    const auto blend = [&](int j, int source) {
+        return ClampWide((mix.Channel(j, c.red, c.green, c.blue) * w + source * (255 - w)) / 255);
+    };
+    return ColourOf(blend(0, c.red), blend(1, c.green), blend(2, c.blue));
+}
+
+REALpicture AdjustRgbMatrix(REALpicture source, REALobject rectangle, REALobject matrix) {
+    LastError = source == nullptr ? kErrorSourceNil : kErrorNone;
+    if (matrix == nullptr) {
+        LastError = kErrorColorMatrixNil;
+    }
+    if (LastError != kErrorNone) {
+        return nullptr;
+    }
+    return RunSelectionOperation(source, rectangle, MatrixOp{MatrixMix(*ColorMatrixOf(matrix))});
+}
+
+REALpicture AdjustRgbMatrixWithMask(REALpicture source, REALpicture mask, REALobject matrix) {
+    LastError = source == nullptr ? kErrorSourceNil : (mask == nullptr ? kErrorMaskNil : kErrorNone);
+    if (matrix == nullptr) {
+        LastError = kErrorColorMatrixNil;
+    }
+    if (LastError != kErrorNone) {
+        return nullptr;
+    }
+    return RunMaskOperation(source, mask, MatrixMaskOp{MatrixMix(*ColorMatrixOf(matrix))});
+}
+
+}  // namespace vimo
