@@ -8,6 +8,7 @@
 
 #include "effects/colour/adjust_rgb.h"
 #include "effects/colour/adjust_rgb_matrix.h"
+#include "effects/colour/average_rgb.h"
 #include "effects/colour/contrast.h"
 #include "effects/colour/gamma.h"
 #include "effects/compose/bit_depth.h"
@@ -41,6 +42,7 @@ constexpr MethodList kPictureMethods[] = {
     GammaMethods,
     AdjustRgbDeltaMethods,
     AdjustRgbMatrixMethods,
+    AverageRgbMethods,
 };
 
 // "Vimo_MakeFolderItem(vRefNum as integer, parID as integer, name as string) as FolderItem":
