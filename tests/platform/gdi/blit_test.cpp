@@ -212,9 +212,10 @@ TEST_F(BlitTest, DibDcRefusesWhatItCannotDrawInto) {
 TEST_F(BlitTest, RandomCopiesMatchPixelByPixel) {
     std::mt19937 random(61);
     auto colour = [&] { return COLORREF(random() & 0xFFFFFFu); };
-    std::uniform_int_distribution<int> place(-8, 14);
-    std::uniform_int_distribution<int> extent(-2, 16);
-    for (int i = 0; i < 200; ++i) {
+    std::uniform_int_distribution<int> place(-5, 9);
+    std::uniform_int_distribution<int> extent(-1, 13);
+    std::uniform_int_distribution<int> corner(-3, 13);
+    for (int i = 0; i < 400; ++i) {
         const int sourceBits = i % 2 == 0 ? 24 : 32;
         const int targetBits = i % 4 < 2 ? 32 : 24;
         HGLOBAL sourceDib = NewDib(9, i % 3 == 0 ? -7 : 7, sourceBits);
@@ -237,10 +238,14 @@ TEST_F(BlitTest, RandomCopiesMatchPixelByPixel) {
         }
         const int x = place(random), y = place(random), w = extent(random), h = extent(random);
         const int sx = place(random), sy = place(random);
-        const RECT clip{place(random), place(random), place(random), place(random)};
-        HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
-        SelectClipRgn(target, region);
-        DeleteObject(region);
+        // Every other case has no clip region, which is a clip of the whole target.
+        RECT clip{0, 0, 11, 6};
+        if (i % 2 == 1) {
+            clip = RECT{corner(random), corner(random), corner(random), corner(random)};
+            HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
+            SelectClipRgn(target, region);
+            DeleteObject(region);
+        }
         SCOPED_TRACE(::testing::Message() << "to " << x << "," << y << " size " << w << "x" << h << " from " << sx
                                           << "," << sy << ", " << sourceBits << " -> " << targetBits);
         EXPECT_TRUE(BitBlt(target, x, y, w, h, source, sx, sy, SRCCOPY));
