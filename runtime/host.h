@@ -139,10 +139,14 @@ public:
     REALpicture mask(REALpicture picture, bool create);  // borrowed: never released by callers
     void setMask(REALpicture picture, ObjectRef mask);
     size_t outstandingPictureLocks() const;  // lockPictureDescription calls not yet given back
+    size_t livePictures() const;             // pictures (masks included) not yet destroyed
+    size_t peakLivePictures() const;         // the most that lived at once since the last reset
+    void resetPeakLivePictures();            // the peak starts again from what lives now
 
     // Faults on purpose.
     void setLockFault(REALpicture picture, LockFault fault);
     void failNextPictureCreations(int count);
+    void failPictureCreationAfter(int successes);  // lets `successes` creations through, refuses the next
 
 private:
     friend void RecordMessage(const std::string& text);

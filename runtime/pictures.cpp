@@ -3,6 +3,7 @@
 // description locks and faults, and the picture routines the plug-ins resolve.
 #include "runtime/pictures.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/control.h"
@@ -18,9 +19,13 @@ constexpr int32_t kWrongPictureType = 1;  // what a WrongType fault reports inst
 size_t g_outstandingLocks = 0;
 size_t g_unbalancedUnlocks = 0;
 int g_failCreations = 0;
+int g_creationsBeforeFailing = -1;  // a failPictureCreationAfter fault: creations still let through
+size_t g_livePictures = 0;
+size_t g_peakLivePictures = 0;
 
 void DestroyPicture(void* memory) {
     PictureData* data = static_cast<PictureData*>(memory);
+    --g_livePictures;
     GlobalFree(data->dib);
     ReleaseObject(data->mask);
 }
@@ -35,6 +40,9 @@ bool CreationRefused() {
     if (g_failCreations > 0) {
         --g_failCreations;
         return true;
+    }
+    if (g_creationsBeforeFailing >= 0) {
+        return g_creationsBeforeFailing-- == 0;
     }
     return false;
 }
@@ -82,6 +90,7 @@ REALpicture MakePicture(const DibLayout& layout, Fill fill) {
     data->width = layout.width;
     data->height = layout.height;
     data->depth = layout.bitCount;
+    g_peakLivePictures = std::max(g_peakLivePictures, ++g_livePictures);
     return picture;
 }
 
@@ -228,6 +237,14 @@ size_t UnbalancedPictureUnlocks() { return g_unbalancedUnlocks; }
 size_t Host::outstandingPictureLocks() const { return g_outstandingLocks; }
 
 void Host::failNextPictureCreations(int count) { g_failCreations = count > 0 ? count : 0; }
+
+void Host::failPictureCreationAfter(int successes) { g_creationsBeforeFailing = successes >= 0 ? successes : -1; }
+
+size_t Host::livePictures() const { return g_livePictures; }
+
+size_t Host::peakLivePictures() const { return g_peakLivePictures; }
+
+void Host::resetPeakLivePictures() { g_peakLivePictures = g_livePictures; }
 
 void AddPictureRoutines() {
     AddHostRoutine("lockPictureDescription", reinterpret_cast<void*>(&HostLockPictureDescription));

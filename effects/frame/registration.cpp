@@ -16,6 +16,7 @@
 #include "effects/frame/last_error.h"
 #include "effects/frame/rectangle.h"
 #include "effects/geometry/flip_rotate.h"
+#include "effects/geometry/stretch.h"
 #include "host/host_routines.h"
 
 namespace vimo {
@@ -38,6 +39,7 @@ constexpr PropertyList kPictureProperties[] = {
 };
 constexpr MethodList kPictureMethods[] = {
     FlipRotateMethods,
+    StretchMethods,
     ContrastMethods,
     GammaMethods,
     AdjustRgbDeltaMethods,

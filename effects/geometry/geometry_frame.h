@@ -30,8 +30,12 @@ struct MaskedPicture {
     LockedPicture picture;
     LockedPicture mask;
 
-    // Locks the picture's mask; false when the host gives none or it does not lock.
-    bool LockMask() { return mask.Lock(REALGetPictureMask(picture.picture(), true), true); }
+    // Locks the picture's mask; false when the host gives none, it does not lock, or its size is
+    // not the picture's (it could not be drawn in step with the picture).
+    bool LockMask() {
+        return mask.Lock(REALGetPictureMask(picture.picture(), true), true) && mask.width() == picture.width() &&
+               mask.height() == picture.height();
+    }
 
     // Makes a picture (owned until Detach) and locks it with its mask; false, with nothing left
     // behind, when either fails.

@@ -1,0 +1,261 @@
+// The stretch: checks (source 2, width 25, height 26, the last failing one kept; targets of 65536
+// and more and reductions beyond 32768 : 1 refused with the side's code), then four stages --
+// rows, quarter turn back, rows again, quarter turn forward -- each intermediate released as soon
+// as the next stage has read it, on the picture and, when it has one, on its mask.
+#include "effects/geometry/stretch.h"
+
+#include <algorithm>
+#include <climits>
+#include <type_traits>
+
+#include "effects/frame/registration.h"
+#include "effects/geometry/flip_rotate.h"
+#include "effects/geometry/geometry_frame.h"
+#include "effects/pictures/pixel_formats.h"
+
+namespace vimo {
+
+namespace {
+
+// One row pass's fixed-point weights, 15 fraction bits: what one source pixel gives in all
+// (`unit`), and what makes up one destination pixel (`span`, at most 32768).
+struct Weights {
+    int32_t unit;
+    int32_t span;
+};
+
+bool WeightsOf(int32_t sourceWidth, int32_t destinationWidth, Weights* weights) {
+    const int64_t unit = int64_t(destinationWidth) * 32768 / sourceWidth;
+    if (unit < 1 || unit > INT32_MAX) {
+        return false;
+    }
+    *weights = {int32_t(unit), int32_t(unit * sourceWidth / destinationWidth)};
+    return true;
+}
+
+bool Resamplable(const LockedPicture& source, const LockedPicture& destination, Weights* weights) {
+    return source.locked() && destination.locked() && source.height() >= destination.height() &&
+           WeightsOf(source.width(), destination.width(), weights);
+}
+
+// Exact n / d for n below 2^24 by one multiplication: m = ceil(2^(24+l) / d) with 2^l ≥ d.
+class Divider {
+public:
+    explicit Divider(uint32_t divisor) {
+        int bits = 0;
+        while ((uint64_t(1) << bits) < divisor) {
+            ++bits;
+        }
+        shift_ = 24 + bits;
+        multiplier_ = ((uint64_t(1) << shift_) + divisor - 1) / divisor;
+    }
+    uint32_t operator()(uint32_t n) const { return uint32_t((n * multiplier_) >> shift_); }
+
+private:
+    uint64_t multiplier_;
+    int shift_;
+};
+
+// kRows rows sharing one walk of the weights. An 8-bit grey destination stores only the blue
+// channel, so only that one is summed for it.
+template <int kRows, typename R, typename W>
+void ResampleGroup(const R& reader, const uint8_t* const (&in)[kRows], uint8_t* const (&out)[kRows],
+                   int32_t sourceWidth, int32_t destinationWidth, const Weights& weights, const Divider& divide) {
+    constexpr bool kBlueOnly = std::is_same_v<W, Grey8>;
+    uint32_t colour[kRows] = {};
+    int32_t carry = 0;
+    int32_t taken = 0;
+    for (int32_t x = 0; x < destinationWidth; ++x) {
+        int32_t need = weights.span;
+        uint32_t red[kRows] = {}, green[kRows] = {}, blue[kRows] = {};
+        while (need >= 1) {
+            if (carry <= 0) {
+                if (taken >= sourceWidth) {
+                    break;
+                }
+                for (int r = 0; r < kRows; ++r) {
+                    colour[r] = reader.Read(in[r] + ptrdiff_t(taken) * R::kBytes);
+                }
+                ++taken;
+                carry = weights.unit;
+            }
+            const uint32_t take = uint32_t(std::min(carry, need));
+            for (int r = 0; r < kRows; ++r) {
+                blue[r] += (colour[r] & 255) * take;
+                if constexpr (!kBlueOnly) {
+                    green[r] += ((colour[r] >> 8) & 255) * take;
+                    red[r] += ((colour[r] >> 16) & 255) * take;
+                }
+            }
+            carry -= int32_t(take);
+            need -= int32_t(take);
+        }
+        for (int r = 0; r < kRows; ++r) {
+            uint32_t value = divide(blue[r]) & 255;
+            if constexpr (!kBlueOnly) {
+                value |= (divide(red[r]) & 255) << 16 | (divide(green[r]) & 255) << 8;
+            }
+            W::Write(out[r] + ptrdiff_t(x) * W::kBytes, value);
+        }
+    }
+}
+
+template <typename R, typename W>
+void ResampleLoop(const R& reader, const LockedPicture& source, const LockedPicture& destination,
+                  const Weights& weights) {
+    const Divider divide(uint32_t(weights.span));
+    const int32_t sw = source.width();
+    const int32_t dw = destination.width();
+    int32_t y = 0;
+    for (; y + 1 < destination.height(); y += 2) {
+        const uint8_t* const in[2] = {source.RowAddress(y), source.RowAddress(y + 1)};
+        uint8_t* const out[2] = {destination.RowAddress(y), destination.RowAddress(y + 1)};
+        ResampleGroup<2, R, W>(reader, in, out, sw, dw, weights, divide);
+    }
+    if (y < destination.height()) {
+        const uint8_t* const in[1] = {source.RowAddress(y)};
+        uint8_t* const out[1] = {destination.RowAddress(y)};
+        ResampleGroup<1, R, W>(reader, in, out, sw, dw, weights, divide);
+    }
+}
+
+// Steps 1 to 4 on the picture, and on its mask when `masked`; the code of a stage that cannot
+// make its picture (or mask) is 4, the result's 5.
+REALpicture RunStages(MaskedPicture& source, bool masked, int32_t width, int32_t height) {
+    const int32_t depth = RaisedDepth(source.picture.bitCount());
+    auto make = [&](MaskedPicture& stage, int32_t w, int32_t h, int32_t code) {
+        const bool made = masked ? stage.LockNew(w, h, depth) : LockNewResult(stage.picture, w, h, depth);
+        if (!made) {
+            LastError = code;
+        }
+        return made;
+    };
+    auto resample = [&](const MaskedPicture& from, const MaskedPicture& to) {
+        ResampleRows(from.picture, to.picture);
+        if (masked) {
+            ResampleRows(from.mask, to.mask);
+        }
+    };
+    auto turn = [&](const MaskedPicture& from, const MaskedPicture& to, Orientation orientation) {
+        CopyOriented(from.picture, to.picture, orientation);
+        if (masked) {
+            CopyOriented(from.mask, to.mask, orientation);
+        }
+    };
+    const int32_t sourceHeight = source.picture.height();
+    MaskedPicture a;
+    if (!make(a, width, sourceHeight, kErrorIntermediateLock)) {
+        return nullptr;
+    }
+    resample(source, a);
+    MaskedPicture b;
+    if (!make(b, sourceHeight, width, kErrorIntermediateLock)) {
+        return nullptr;
+    }
+    turn(a, b, Orientation::RotateCounterClockwise);
+    a.Unlock();
+    MaskedPicture c;
+    if (!make(c, height, width, kErrorIntermediateLock)) {
+        return nullptr;
+    }
+    resample(b, c);
+    b.Unlock();
+    MaskedPicture result;
+    if (!make(result, width, height, kErrorResultLock)) {
+        return nullptr;
+    }
+    turn(c, result, Orientation::RotateClockwise);
+    c.Unlock();
+    return result.Detach();
+}
+
+REALpicture StretchAccelerated(REALpicture source, int32_t width, int32_t height, bool) {
+    return Stretch(source, width, height);
+}
+
+const REALmethodDefinition kMethods[] = {
+    {Routine(&Stretch), nullptr, "Vimo_Stretch(width as integer, height as integer) as picture"},
+    {Routine(&StretchAccelerated), nullptr,
+     "Vimo_Stretch(width as integer, height as integer, accelerated as boolean) as picture"},
+};
+
+}  // namespace
+
+std::span<const REALmethodDefinition> StretchMethods() { return kMethods; }
+
+void ResampleRows(const LockedPicture& source, const LockedPicture& destination) {
+    Weights weights;
+    if (!Resamplable(source, destination, &weights)) {
+        return;
+    }
+    const bool done = WithFormats(source, destination, [&](const auto& reader, auto writer) {
+        ResampleLoop<std::decay_t<decltype(reader)>, decltype(writer)>(reader, source, destination, weights);
+    });
+    if (!done) {
+        ResampleRowsReference(source, destination);
+    }
+}
+
+void ResampleRowsReference(const LockedPicture& source, const LockedPicture& destination) {
+    Weights weights;
+    if (!Resamplable(source, destination, &weights)) {
+        return;
+    }
+    const int32_t sw = source.width();
+    for (int32_t y = 0; y < destination.height(); ++y) {
+        const uint8_t* in = source.RowAddress(y);
+        uint8_t* out = destination.RowAddress(y);
+        int32_t carry = 0;
+        int32_t taken = 0;
+        uint32_t colour = 0;
+        for (int32_t x = 0; x < destination.width(); ++x) {
+            int32_t need = weights.span;
+            int32_t red = 0, green = 0, blue = 0;
+            while (need >= 1) {
+                if (taken >= sw && carry <= 0) {
+                    break;
+                }
+                if (carry <= 0) {
+                    colour = ReadColor(source, in, taken);
+                    taken += 1;
+                    carry = weights.unit;
+                }
+                const int32_t take = std::min(carry, need);
+                red += int32_t((colour >> 16) & 255) * take;
+                green += int32_t((colour >> 8) & 255) * take;
+                blue += int32_t(colour & 255) * take;
+                carry -= take;
+                need -= take;
+            }
+            const uint32_t value = uint32_t((red / weights.span) & 255) << 16 |
+                                   uint32_t((green / weights.span) & 255) << 8 |
+                                   uint32_t((blue / weights.span) & 255);
+            WriteColor(destination, out, x, value);
+        }
+    }
+}
+
+REALpicture Stretch(REALpicture sourcePicture, int32_t width, int32_t height) {
+    LastError = kErrorNone;
+    if (!PassEveryCheck({{sourcePicture == nullptr, kErrorSourceNil},
+                         {width < 1 || width >= kStretchTargetLimit, kErrorStretchWidth},
+                         {height < 1 || height >= kStretchTargetLimit, kErrorStretchHeight}})) {
+        return nullptr;
+    }
+    MaskedPicture source;
+    if (!LockSource(source.picture, sourcePicture)) {
+        return nullptr;
+    }
+    if (!PassEveryCheck({{source.picture.width() > kStretchMaxReduction * width, kErrorStretchWidth},
+                         {source.picture.height() > kStretchMaxReduction * height, kErrorStretchHeight}})) {
+        return nullptr;
+    }
+    const bool masked = REALGetPictureMask(sourcePicture, false) != nullptr;
+    if (masked && !source.LockMask()) {
+        LastError = kErrorSourceLock;
+        return nullptr;
+    }
+    return RunStages(source, masked, width, height);
+}
+
+}  // namespace vimo

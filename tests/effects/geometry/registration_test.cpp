@@ -1,0 +1,25 @@
+// The geometry entries of the "picture" extension: the first ones, in the host's order.
+#include <gtest/gtest.h>
+
+#include "tests/effects/effects_tests.h"
+
+namespace {
+
+TEST(GeometryRegistration, FirstEntriesOfThePictureExtension) {
+    const std::vector<std::string> expected = {
+        "Vimo_FlipRotate(flip_h as boolean, flip_v as boolean, rotation as integer) as picture",
+        "Vimo_FlipRotate(flip_h as boolean, flip_v as boolean, rotation as integer, accelerated as boolean) as picture",
+        "Vimo_Stretch(width as integer, height as integer) as picture",
+        "Vimo_Stretch(width as integer, height as integer, accelerated as boolean) as picture",
+    };
+    std::vector<std::string> picture;
+    for (const rt::Host::Registration& entry : fxtest::Host().registrations()) {
+        if (entry.owner == "picture") {
+            picture.push_back(entry.declaration);
+        }
+    }
+    ASSERT_GE(picture.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(picture.begin(), picture.begin() + ptrdiff_t(expected.size())), expected);
+}
+
+}  // namespace
