@@ -373,9 +373,6 @@ TEST_F(VimoTest, MatrixArgumentsAreColourMatrices) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("takes nine numbers"), std::string::npos) << refused.err;
 
-    if (!Registered("picture.Vimo_AdjustRGB(rect as Vimo_Rectangle, cm as Vimo_ColorMatrix) as picture")) {
-        GTEST_SKIP() << "the colour-matrix adjustment is not registered yet";
-    }
     const Finished identity =
         Vimo({Path("in.bmp"), "Vimo_AdjustRGB(nil, matrix(1, 0, 0, 0, 1, 0, 0, 0, 1))", "-o", Path("out.bmp")});
     ASSERT_EQ(identity.status, 0) << identity.err;
