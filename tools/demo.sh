@@ -30,6 +30,10 @@ done
 # The two forms chained, the result kept as the BMP it is.
 run "$samples/colours-24.bmp" "Vimo_AdjustRGB(rect(0, 0, 120, 160), 0, -255, -255)" \
     "Vimo_AdjustRGBWithMask(@$mask, 0, 0, 255)" -o "$out/colours-24-chained.bmp"
+# Sepia through a colour matrix (row = input channel, column = output channel).
+run "$samples/colours.png" \
+    "Vimo_AdjustRGB(nil, matrix(0.393, 0.349, 0.272, 0.769, 0.686, 0.534, 0.189, 0.168, 0.131))" \
+    -o "$out/colours-sepia.png"
 # An empty selection: vimo reports the plug-in's error and writes nothing.
 run "$samples/colours-24.bmp" "Vimo_AdjustRGB(rect(-50, 0, 10, 10), 1, 1, 1)" -o "$out/never-written.png" ||
     echo "    (exit status $?)"
