@@ -12,6 +12,8 @@
 #include "effects/colour/contrast.h"
 #include "effects/colour/gamma.h"
 #include "effects/compose/bit_depth.h"
+#include "effects/compose/composite.h"
+#include "effects/compose/threshold.h"
 #include "effects/frame/colour_matrix.h"
 #include "effects/frame/last_error.h"
 #include "effects/frame/rectangle.h"
@@ -45,6 +47,8 @@ constexpr MethodList kPictureMethods[] = {
     AdjustRgbDeltaMethods,
     AdjustRgbMatrixMethods,
     AverageRgbMethods,
+    CompositeMethods,
+    ThresholdMethods,
 };
 
 // "Vimo_MakeFolderItem(vRefNum as integer, parID as integer, name as string) as FolderItem":

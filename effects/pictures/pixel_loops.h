@@ -167,8 +167,7 @@ struct IndexedWeight {
     uint8_t weights[256];
     explicit IndexedWeight(const LockedPicture& mask) {
         for (uint32_t i = 0; i < 256; ++i) {
-            const uint8_t index = uint8_t(i);
-            weights[i] = uint8_t(MaskWeight(ReadColor(mask, &index, 0)));
+            weights[i] = uint8_t(MaskWeight(mask.greyscale() ? i * 0x010101u : mask.TableColour(i)));
         }
     }
     uint32_t operator()(const uint8_t* p) const { return weights[*p]; }

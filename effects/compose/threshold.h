@@ -1,0 +1,62 @@
+// Vimo_Threshold and Vimo_ThresholdWithMask: pixels whose channels pass a test against a
+// threshold colour are replaced by a target colour, inside a selection or weighed by a mask.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "effects/pictures/codecs.h"
+#include "host/plugin_abi.h"
+
+namespace vimo {
+
+// The four entries of the "picture" extension, in registration order.
+std::span<const REALmethodDefinition> ThresholdMethods();
+
+// The test of a colour's channels against the threshold's, comparisons inclusive: at or below
+// it (kDarker) or at or above it; every channel (kAll) or any one.
+template <bool kDarker, bool kAll>
+struct ThresholdTest {
+    uint32_t red;
+    uint32_t green;
+    uint32_t blue;
+    bool operator()(uint32_t colour) const {
+        const uint32_t r = (colour >> 16) & 255, g = (colour >> 8) & 255, b = colour & 255;
+        const bool pr = kDarker ? r <= red : r >= red;
+        const bool pg = kDarker ? g <= green : g >= green;
+        const bool pb = kDarker ? b <= blue : b >= blue;
+        return kAll ? (pr & pg & pb) : (pr | pg | pb);
+    }
+};
+
+// Vimo_Threshold's pixel: the target when the colour passes, else the colour as read.
+template <bool kDarker, bool kAll>
+struct ThresholdOp {
+    ThresholdTest<kDarker, kAll> passes;
+    uint32_t target;
+    uint32_t operator()(uint32_t colour) const { return passes(colour) ? target : colour; }
+};
+
+// Vimo_ThresholdWithMask's pixel: each channel Blend255(new, old, w), where new is the target's
+// channel when the colour passes and the colour's own otherwise; the fourth byte becomes 0.
+template <bool kDarker, bool kAll>
+struct ThresholdMaskOp {
+    ThresholdTest<kDarker, kAll> passes;
+    uint32_t target;
+    uint32_t operator()(uint32_t colour, uint32_t weight) const {
+        const uint32_t replaced = passes(colour) ? target : colour;
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int value = Blend255(int((replaced >> shift) & 255), int((colour >> shift) & 255), int(weight));
+            out |= uint32_t(value) << shift;
+        }
+        return out;
+    }
+};
+
+REALpicture Threshold(REALpicture source, REALobject rectangle, bool darker, bool andThreshold, uint32_t threshold,
+                      uint32_t target);
+REALpicture ThresholdWithMask(REALpicture source, REALpicture mask, bool darker, bool andThreshold,
+                              uint32_t threshold, uint32_t target);
+
+}  // namespace vimo

@@ -1,0 +1,60 @@
+// Copies between locked pictures and the dispatch to loops for one shared format: a run of pixels
+// (typed when both pictures have the same 16-, 24- or 32-bit format, else through the codecs),
+// a whole picture, and WithSharedFormat, which instantiates a loop for the format of all its pictures.
+#pragma once
+
+#include <cstdint>
+
+#include "effects/pictures/codecs.h"
+#include "effects/pictures/locked_picture.h"
+#include "effects/pictures/pixel_loops.h"
+
+namespace vimo {
+
+// Calls f(Pixel32{}), f(Pixel24{}) or f(Pixel16{}) when every picture has that bit count; false
+// (f not called) otherwise, and the caller takes the codec path.
+template <typename F, typename... Others>
+bool WithSharedFormat(F&& f, const LockedPicture& first, const Others&... others) {
+    const int32_t bits = first.bitCount();
+    if (!((others.bitCount() == bits) && ...)) {
+        return false;
+    }
+    switch (bits) {
+        case 32: f(Pixel32{}); return true;
+        case 24: f(Pixel24{}); return true;
+        case 16: f(Pixel16{}); return true;
+        default: return false;
+    }
+}
+
+// Copies `count` pixels from pixel `from` of a source row to pixel `to` of a result row through
+// ReadColor and WriteColor.
+inline void CopyPixelsReference(const LockedPicture& source, const uint8_t* in, int32_t from,
+                                const LockedPicture& result, uint8_t* out, int32_t to, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        WriteColor(result, out, to + i, ReadColor(source, in, from + i));
+    }
+}
+
+// The same copy, typed when both pictures share a format.
+inline void CopyPixels(const LockedPicture& source, const uint8_t* in, int32_t from, const LockedPicture& result,
+                       uint8_t* out, int32_t to, int32_t count) {
+    const bool typed = WithSharedFormat(
+        [&](auto format) {
+            using F = decltype(format);
+            loops::CopyRun<F, F>(in + ptrdiff_t(from) * F::kBytes, out + ptrdiff_t(to) * F::kBytes, 0, count);
+        },
+        source, result);
+    if (!typed) {
+        CopyPixelsReference(source, in, from, result, out, to, count);
+    }
+}
+
+// Every pixel of `source` into `result` of the same size, converted to the result's format.
+inline void CopyPicture(const LockedPicture& source, const LockedPicture& result) {
+    for (int32_t y = 0; y < result.height(); ++y) {
+        CopyPixels(source, source.RowAddress(y), 0, result, result.RowAddress(y), 0, result.width());
+    }
+}
+
+}  // namespace vimo

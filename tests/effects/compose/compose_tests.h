@@ -1,0 +1,67 @@
+// What the compose suites share beyond the colour suites' helpers: pictures that fail to lock,
+// boundary integers, and the comparison of a loop with its codec loop in fresh results.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "effects/pictures/operation_frame.h"
+#include "tests/effects/colour/colour_tests.h"
+
+namespace composetest {
+
+using namespace colourtest;
+
+inline constexpr int32_t kExtremes[] = {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX - 1, INT_MAX};
+
+// Pictures of 3 × 2 at 24 bits: one that locks, one whose description is of the wrong type, one
+// whose handle will not lock, and one with an unsupported bit count; then two of 2 × 2, one good
+// and one with an unsupported bit count.
+struct FaultyPictures {
+    rt::ObjectRef good;
+    rt::ObjectRef wrongType;
+    rt::ObjectRef wontLock;
+    rt::ObjectRef oddDepth;
+    rt::ObjectRef small;
+    rt::ObjectRef smallOdd;
+    FaultyPictures() {
+        rt::Host& host = fxtest::Host();
+        good = host.newPicture(3, 2, 24);
+        wrongType = host.newPicture(3, 2, 24);
+        host.setLockFault(wrongType.get(), rt::LockFault::WrongType);
+        wontLock = host.newPicture(3, 2, 24);
+        host.setLockFault(wontLock.get(), rt::LockFault::HandleWontLock);
+        oddDepth = host.newPicture(3, 2, 24);
+        fxtest::EditDib(oddDepth, [](uint8_t* b, size_t) { b[14] = 12; });
+        small = host.newPicture(2, 2, 24);
+        smallOdd = host.newPicture(2, 2, 24);
+        fxtest::EditDib(smallOdd, [](uint8_t* b, size_t) { b[14] = 12; });
+    }
+};
+
+// Runs `fast` and `reference` into two fresh results of width × height × depth and compares
+// their bytes.
+template <typename Fast, typename Reference>
+void ExpectSameResult(int32_t width, int32_t height, int32_t depth, const Fast& fast, const Reference& reference,
+                      const std::string& what) {
+    vimo::LockedPicture a;
+    vimo::LockedPicture b;
+    ASSERT_TRUE(vimo::LockNewResult(a, width, height, depth));
+    ASSERT_TRUE(vimo::LockNewResult(b, width, height, depth));
+    fast(a);
+    reference(b);
+    const rt::ObjectRef first = rt::ObjectRef::adopt(a.Detach());
+    const rt::ObjectRef second = rt::ObjectRef::adopt(b.Detach());
+    EXPECT_EQ(Dib(first), Dib(second)) << what;
+}
+
+// A call that must fail with `code` and leave no lock behind.
+inline void ExpectFailure(const rt::ObjectRef& result, int64_t code, const std::string& what) {
+    EXPECT_FALSE(result) << what;
+    EXPECT_EQ(fxtest::LastError(), code) << what;
+    EXPECT_EQ(fxtest::Host().outstandingPictureLocks(), 0u) << what;
+}
+
+}  // namespace composetest
