@@ -53,6 +53,8 @@ void PlatformSetDesktopSize(LONG width, LONG height);
 BOOL PlatformWindowPicture(HWND window, DWORD* pixels, size_t count, LONG* width, LONG* height);
 // Moves on whenever anything shown may have changed.
 uint64_t PlatformPictureGeneration();
+// Delivers the timers that are due by GetTickCount (SetTimer); the display's pump runs it.
+void PlatformRunTimers();
 // Input as the system delivers it, at screen coordinates: mouse messages to the capture or the
 // window under the mouse; `button` 0 left, 1 right, 2 middle.
 void PlatformMouseMove(LONG x, LONG y);

@@ -234,6 +234,7 @@ BOOL PlatformDisplayPump(PlatformDisplay* d, int timeoutMs) {
             return FALSE;
         }
     }
+    PlatformRunTimers();
     if (d->exposed || d->shown != PlatformPictureGeneration()) {
         Repaint(*d);
     }

@@ -1,6 +1,6 @@
 // The SCROLLBAR control: range, page, position and track position (SB_CTL), drawing itself
 // (arrows, track, a thumb sized by the page, a disabled look), and mouse input turned into
-// WM_VSCROLL / WM_HSCROLL to the parent as Windows sends them.
+// WM_VSCROLL / WM_HSCROLL to the parent as Windows sends them, held parts repeating.
 #include <algorithm>
 
 #include "platform/system/last_error.h"
@@ -16,6 +16,10 @@ constexpr DWORD kErrorNoScrollbars = 1447;
 constexpr DWORD kErrorInvalidScrollbarRange = 1448;
 constexpr DWORD kErrorInvalidParameter = 87;
 constexpr int64_t kMinThumb = 8;
+// A held arrow or page area repeats its command, first after this delay, then at this interval.
+constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT kFirstDelay = 200;
+constexpr UINT kRepeatInterval = 50;
 
 using Part = ScrollState::Part;
 
@@ -231,6 +235,7 @@ void ButtonDown(HWND handle, int64_t x, int64_t y) {
     }
     state.pressed = part;
     state.pressedShown = true;
+    state.mouse = int32_t(along);
     if (part == Part::Thumb) {
         state.thumbStart = int32_t(g.thumbStart);
         state.grab = int32_t(along - g.thumbStart);
@@ -240,6 +245,25 @@ void ButtonDown(HWND handle, int64_t x, int64_t y) {
     Paint(handle);
     if (part != Part::Thumb) {
         Notify(handle, CodeOf(part), 0);
+        SetTimer(handle, kRepeatTimer, kFirstDelay, nullptr);
+    }
+}
+
+// A held arrow repeats while the mouse is on it; a held page area while the thumb has not
+// yet reached the mouse.
+void Repeat(HWND handle) {
+    Window* window = Find(handle);
+    ScrollState& state = *window->scroll;
+    if (state.pressed == Part::None || state.pressed == Part::Thumb) {
+        KillTimer(handle, kRepeatTimer);
+        return;
+    }
+    SetTimer(handle, kRepeatTimer, kRepeatInterval, nullptr);
+    ScrollState probe = state;
+    probe.pressed = Part::None;
+    const Geometry g = Measure(*window, probe);
+    if (state.pressedShown && HitTest(g, state.mouse, g.thickness / 2) == state.pressed) {
+        Notify(handle, CodeOf(state.pressed), 0);
     }
 }
 
@@ -252,6 +276,7 @@ void MouseMove(HWND handle, int64_t x, int64_t y) {
     const bool vertical = Vertical(*window);
     const int64_t along = vertical ? y : x;
     if (state.pressed != Part::Thumb) {
+        state.mouse = int32_t(std::clamp<int64_t>(along, INT32_MIN, INT32_MAX));
         ScrollState probe = state;
         probe.pressed = Part::None;
         const bool over = HitTest(Measure(*window, probe), along, vertical ? x : y) == state.pressed;
@@ -283,6 +308,7 @@ void ButtonUp(HWND handle) {
     const Part part = state.pressed;
     state.pressed = Part::None;
     state.pressedShown = false;
+    KillTimer(handle, kRepeatTimer);
     const int track = state.trackPos;
     Paint(handle);
     if (part == Part::Thumb) {
@@ -331,10 +357,16 @@ LRESULT CALLBACK ScrollBarProcedure(HWND handle, UINT message, WPARAM wParam, LP
         case WM_LBUTTONUP:
             ButtonUp(handle);
             return 0;
+        case WM_TIMER:
+            if (wParam == kRepeatTimer) {
+                Repeat(handle);
+            }
+            return 0;
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lParam) != handle && window->scroll->pressed != Part::None) {
                 window->scroll->pressed = Part::None;
                 window->scroll->pressedShown = false;
+                KillTimer(handle, kRepeatTimer);
                 Paint(handle);
             }
             return 0;

@@ -5,6 +5,7 @@
 #include "platform/types.h"
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 typedef WORD ATOM;
 typedef void* HICON;
 typedef void* HCURSOR;
@@ -38,6 +39,7 @@ typedef ULONG_PTR DWORD_PTR;
 #define WM_KEYDOWN 0x0100u
 #define WM_KEYUP 0x0101u
 #define WM_CHAR 0x0102u
+#define WM_TIMER 0x0113u
 #define WM_HSCROLL 0x0114u
 #define WM_VSCROLL 0x0115u
 #define WM_MOUSEMOVE 0x0200u
@@ -245,6 +247,11 @@ HWND WINAPI GetFocus();
 HWND WINAPI SetCapture(HWND window);
 BOOL WINAPI ReleaseCapture();
 HWND WINAPI GetCapture();
+
+// Timers: WM_TIMER (or the procedure) once `elapse` milliseconds of GetTickCount have passed,
+// delivered by PlatformRunTimers (the system's message loop here).
+UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
 
 // Window DCs.
 HDC WINAPI GetDC(HWND window);

@@ -23,6 +23,7 @@ struct ScrollState {
     bool pressedShown = false;  // the mouse is still over it
     int32_t thumbStart = 0;     // while dragging the thumb: its first pixel along the bar
     int32_t grab = 0;           // where along the thumb it was taken
+    int32_t mouse = 0;          // the mouse along the bar while a part is held
 };
 
 struct Window {

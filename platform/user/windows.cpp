@@ -36,8 +36,17 @@ struct WindowClass {
     HINSTANCE instance = nullptr;
 };
 
+struct Timer {
+    HWND window;
+    UINT_PTR id;
+    UINT elapse;
+    DWORD start;
+    TIMERPROC procedure;
+};
+
 struct State {
     system::HandleTable<Window, 9> windows;
+    std::vector<Timer> timers;
     std::map<std::u16string, WindowClass> classes;
     ATOM nextAtom = 0xC000;
     HWND desktop = nullptr;
@@ -533,6 +542,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
         if (state.capture == *handle) {
             state.capture = nullptr;
         }
+        std::erase_if(state.timers, [&](const user::Timer& timer) { return timer.window == *handle; });
         state.windows.Remove(*handle);
     }
     user::Touch();
@@ -845,6 +855,24 @@ BOOL WINAPI ReleaseCapture() {
 
 HWND WINAPI GetCapture() { return user::Get().capture; }
 
+// Starts (or restarts) a window's timer; 0 without a window.
+UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
+    user::State& state = user::Get();
+    if (user::FindOrFail(window) == nullptr) {
+        return 0;
+    }
+    const UINT_PTR key = id == 0 ? 1 : id;  // the result is never 0 for a window's timer
+    KillTimer(window, key);
+    state.timers.push_back({window, key, std::max(elapse, 1u), GetTickCount(), procedure});
+    return key;
+}
+
+BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
+    return std::erase_if(user::Get().timers, [&](const user::Timer& timer) {
+               return timer.window == window && timer.id == id;
+           }) != 0;
+}
+
 // A DC of the window's pixels (null window: the screen).
 HDC WINAPI GetDC(HWND window) {
     if (window == nullptr) {
@@ -910,5 +938,25 @@ BOOL PlatformWindowPicture(HWND window, DWORD* pixels, size_t count, LONG* width
 }
 
 uint64_t PlatformPictureGeneration() { return user::Generation(); }
+
+void PlatformRunTimers() {
+    user::State& state = user::Get();
+    const DWORD now = GetTickCount();
+    const std::vector<user::Timer> timers = state.timers;
+    for (const user::Timer& timer : timers) {
+        auto current = std::find_if(state.timers.begin(), state.timers.end(), [&](const user::Timer& live) {
+            return live.window == timer.window && live.id == timer.id;
+        });
+        if (current == state.timers.end() || DWORD(now - current->start) < current->elapse) {
+            continue;
+        }
+        current->start = now;
+        if (timer.procedure != nullptr) {
+            timer.procedure(timer.window, WM_TIMER, timer.id, now);
+        } else {
+            user::Send(timer.window, WM_TIMER, timer.id, 0);
+        }
+    }
+}
 
 }  // extern "C"

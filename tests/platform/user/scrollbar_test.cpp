@@ -158,6 +158,45 @@ TEST_F(ScrollBars, ThumbDragsTrackAndReleasePositions) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// Held down, an arrow repeats after 200 ms and then every 50 ms while the mouse stays on it;
+// a page area repeats until the thumb reaches the mouse.
+TEST_F(ScrollBars, HeldPartsRepeatTheirCommand) {
+    PlatformSetTickCount(1000);
+    PlatformMouseButton(108, 210, 0, TRUE);  // the down arrow
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_LINEDOWN, 0}}));
+    PlatformAdvanceTicks(199);
+    PlatformRunTimers();
+    EXPECT_TRUE(Scrolls().empty());
+    PlatformAdvanceTicks(1);
+    PlatformRunTimers();
+    PlatformAdvanceTicks(50);
+    PlatformRunTimers();
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_LINEDOWN, 0}, {SB_LINEDOWN, 0}}));
+    PlatformMouseMove(108, 150);  // off the arrow: no repeats, and none lost when it comes back
+    PlatformAdvanceTicks(50);
+    PlatformRunTimers();
+    EXPECT_TRUE(Scrolls().empty());
+    PlatformMouseMove(108, 212);
+    PlatformAdvanceTicks(50);
+    PlatformRunTimers();
+    PlatformMouseButton(108, 212, 0, FALSE);
+    PlatformAdvanceTicks(500);
+    PlatformRunTimers();
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_LINEDOWN, 0}, {SB_ENDSCROLL, 0}}));
+
+    PlatformMouseButton(108, 180, 0, TRUE);  // below the thumb at 16..31
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_PAGEDOWN, 0}}));
+    PlatformAdvanceTicks(200);
+    PlatformRunTimers();
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_PAGEDOWN, 0}}));
+    SetScrollPos(bar_, SB_CTL, 100, TRUE);  // the thumb passes the mouse: the repeats stop
+    PlatformAdvanceTicks(50);
+    PlatformRunTimers();
+    PlatformMouseButton(108, 180, 0, FALSE);
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_ENDSCROLL, 0}}));
+    PlatformUseRealTicks();
+}
+
 TEST_F(ScrollBars, HorizontalBarsSendHorizontalMessages) {
     DestroyWindow(bar_);
     bar_ = CreateWindowExA(0, "ScrollBar", nullptr, WS_CHILD | WS_VISIBLE, 0, 100, 116, 16, parent_, nullptr, nullptr,

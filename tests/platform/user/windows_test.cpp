@@ -261,6 +261,35 @@ TEST_F(Windows, MouseGoesToTheWindowUnderItOrTheCapture) {
     DestroyWindow(top);
 }
 
+UINT_PTR g_timerFired = 0;
+
+void CALLBACK TimerProcedure(HWND, UINT, UINT_PTR id, DWORD) { g_timerFired = id; }
+
+TEST_F(Windows, TimersFireWhenDueUntilKilled) {
+    PlatformSetTickCount(5000);
+    HWND window = Top(0, 0, 10, 10);
+    EXPECT_EQ(SetTimer(window, 7, 100, nullptr), 7u);
+    EXPECT_EQ(SetTimer(window, 8, 30, TimerProcedure), 8u);
+    EXPECT_EQ(SetTimer(nullptr, 9, 30, nullptr), 0u);
+    g_seen.clear();
+    PlatformAdvanceTicks(99);
+    PlatformRunTimers();
+    EXPECT_EQ(g_timerFired, 8u);
+    EXPECT_TRUE(Messages(window).empty());
+    PlatformAdvanceTicks(1);
+    PlatformRunTimers();
+    EXPECT_EQ(g_seen, (std::vector<Seen>{{window, WM_TIMER, 7, 0}}));
+    EXPECT_TRUE(KillTimer(window, 7));
+    EXPECT_FALSE(KillTimer(window, 7));
+    g_seen.clear();
+    PlatformAdvanceTicks(1000);
+    PlatformRunTimers();
+    EXPECT_TRUE(Messages(window).empty());
+    DestroyWindow(window);  // its timers go with it
+    EXPECT_FALSE(KillTimer(window, 8));
+    PlatformUseRealTicks();
+}
+
 TEST_F(Windows, TheWheelReachesTheFocusOrTheWindowUnderTheMouse) {
     HWND top = Top(0, 0, 200, 200);
     HWND left = Child(top, 0, 0, 100, 100);
