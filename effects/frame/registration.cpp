@@ -11,6 +11,7 @@
 #include "effects/colour/average_rgb.h"
 #include "effects/colour/contrast.h"
 #include "effects/colour/gamma.h"
+#include "effects/colour/hsv.h"
 #include "effects/compose/bit_depth.h"
 #include "effects/compose/composite.h"
 #include "effects/compose/threshold.h"
@@ -44,6 +45,7 @@ constexpr MethodList kPictureMethods[] = {
     StretchMethods,
     ContrastMethods,
     GammaMethods,
+    HsvMethods,
     AdjustRgbDeltaMethods,
     AdjustRgbMatrixMethods,
     AverageRgbMethods,
