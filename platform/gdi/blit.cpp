@@ -47,7 +47,8 @@ void Blit(const SurfaceAccess& target, int64_t x, int64_t y, int64_t width, int6
     const Surface& pixels = target.Pixels();
     // Rows run bottom to top when the target row lies after its source row in memory, so an
     // overlapping copy within one surface reads each row before it is overwritten.
-    const bool backwards = PixelAt(pixels, left, top) > PixelAt(source, from.left, from.top);
+    const bool backwards = reinterpret_cast<uintptr_t>(PixelAt(pixels, left, top)) >
+                           reinterpret_cast<uintptr_t>(PixelAt(source, from.left, from.top));
     for (int32_t i = 0; i < rows; ++i) {
         const int32_t row = backwards ? rows - 1 - i : i;
         CopyPixels(PixelAt(pixels, left, top + row), pixels.format, PixelAt(source, from.left, from.top + row),

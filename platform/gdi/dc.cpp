@@ -14,9 +14,10 @@
 namespace platform::gdi {
 namespace {
 
+// Never destroyed, so that nothing runs during the process's static destruction.
 system::HandleTable<DcRecord, 2>& Dcs() {
-    static system::HandleTable<DcRecord, 2> table;
-    return table;
+    static auto* table = new system::HandleTable<DcRecord, 2>;
+    return *table;
 }
 
 WindowSurfaceHooks g_hooks;
@@ -56,7 +57,7 @@ bool ParsePackedDib(uint8_t* dib, SIZE_T size, Surface* surface) {
     offset += uint64_t(header.biClrUsed) * 4;
     const int64_t height = header.biHeight < 0 ? -int64_t(header.biHeight) : int64_t(header.biHeight);
     const uint64_t stride = (uint64_t(header.biWidth) * header.biBitCount + 31) / 32 * 4;
-    if (height > INT32_MAX || offset > size || stride * uint64_t(height) > size - offset) {
+    if (height > INT32_MAX || offset > size || stride > (size - offset) / uint64_t(height)) {
         return false;
     }
     uint8_t* first = dib + offset;

@@ -23,9 +23,11 @@ struct Objects {
     HGDIOBJ stockBitmap = nullptr;
 };
 
+// Never destroyed: a font's destroy routine must not run during static destruction, when
+// the text code it belongs to may be gone.
 Objects& State() {
-    static Objects objects;
-    return objects;
+    static auto* objects = new Objects;
+    return *objects;
 }
 
 // Largest bitmap: 2^28 pixels (1 GiB of pixels).
