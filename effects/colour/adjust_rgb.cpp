@@ -60,7 +60,7 @@ REALpicture AdjustRgbWithMask(REALpicture source, REALpicture mask, int32_t red,
                      {OutOfRange(blue), kErrorBlue}})) {
         return nullptr;
     }
-    return RunMaskOperation(source, mask, DeltaMaskOp{red, green, blue});
+    return RunMaskOperation(source, mask, DeltaMaskOp(red, green, blue));
 }
 
 }  // namespace vimo

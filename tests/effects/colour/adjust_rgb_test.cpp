@@ -126,6 +126,22 @@ TEST(AdjustRgb, MaskBlendsWithTheUnclampedSum) {
     }
 }
 
+// The mask form's tabled blend against Blend255 of the unclamped sum, for every channel, delta
+// and weight.
+TEST(AdjustRgb, TabledMaskBlendEqualsBlend255Everywhere) {
+    for (int delta = -255; delta <= 255; ++delta) {
+        const vimo::DeltaMaskOp op(delta, delta, delta);
+        for (int weight = 0; weight < 256; ++weight) {
+            for (int channel = 0; channel < 256; ++channel) {
+                const uint32_t expected = uint32_t(vimo::Blend255(channel + delta, channel, weight));
+                const uint32_t blended = op(uint32_t(channel) * 0x010101u, uint32_t(weight));
+                ASSERT_EQ(blended, expected * 0x010101u) << "channel " << channel << " delta " << delta
+                                                         << " weight " << weight;
+            }
+        }
+    }
+}
+
 TEST(AdjustRgb, SelectionClippedIn64Bits) {
     struct Case {
         int32_t left, top, width, height;
