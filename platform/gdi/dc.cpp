@@ -1,5 +1,6 @@
 // Device contexts: memory, packed-DIB, window and display DCs in one handle table, what is
 // selected into them, their clip region, text state, device capabilities and pixel access.
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -282,9 +283,19 @@ HDC PlatformCreateDibDC(HGLOBAL dib) {
     return handle;
 }
 
-// CreateDCA: only the display driver exists; its DC shows the desktop.
+// CreateDCA: only the display driver exists (its name in any case); its DC shows the desktop.
 HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
-    if (driver == nullptr || std::strcmp(driver, "DISPLAY") != 0) {
+    const auto isDisplay = [](const char* name) {
+        for (const char* expected = "DISPLAY";; ++name, ++expected) {
+            if (std::toupper(static_cast<unsigned char>(*name)) != *expected) {
+                return false;
+            }
+            if (*expected == '\0') {
+                return true;
+            }
+        }
+    };
+    if (driver == nullptr || !isDisplay(driver)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

@@ -452,6 +452,11 @@ TEST(DisplayWithoutHooks, DrawsNothingAndReportsNoSize) {
     EXPECT_EQ(GetDeviceCaps(display, HORZRES), 0);
     EXPECT_EQ(GetPixel(display, 0, 0), CLR_INVALID);
     EXPECT_EQ(CreateDCA("PRINTER", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateDCA("DISPLAYS", nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateDCA("DISPLA", nullptr, nullptr, nullptr), nullptr);
+    HDC lower = CreateDCA("display", nullptr, nullptr, nullptr);
+    EXPECT_NE(lower, nullptr);
+    DeleteDC(lower);
     EXPECT_EQ(CreateDCA(nullptr, nullptr, nullptr, nullptr), nullptr);
     DeleteDC(display);
     gdi::SetWindowSurfaceHooks(previous);

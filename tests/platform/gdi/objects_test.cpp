@@ -107,6 +107,22 @@ TEST_F(ObjectsTest, DeletingASelectedObjectDefersItsEnd) {
     EXPECT_EQ(SelectObject(canvas.dc(), previous), pen);
     EXPECT_EQ(PlatformLiveGdiObjects(), before + 1) << "the pen went with its deselection";
 
+    // A bitmap deleted while selected keeps its pixels for its DC, and goes with the DC.
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(memory, 2, 1);
+    SelectObject(memory, bitmap);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    const RECT all{0, 0, 2, 1};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    EXPECT_EQ(GetPixel(memory, 1, 0), RGB(128, 128, 128));
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{40, 2, -1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    uint8_t row[8] = {};
+    EXPECT_EQ(GetDIBits(memory, bitmap, 0, 1, row, &info, DIB_RGB_COLORS), 0) << "the handle is gone";
+    EXPECT_EQ(PlatformLiveGdiObjects(), before + 2);
+    DeleteDC(memory);
+    EXPECT_EQ(PlatformLiveGdiObjects(), before + 1);
+
     // A font deleted while selected goes when its DC ends.
     int destroyed = 0;
     HGDIOBJ font = gdi::AddFont(&destroyed, [](void* payload) { ++*static_cast<int*>(payload); });
