@@ -19,6 +19,7 @@
 #include "effects/frame/last_error.h"
 #include "effects/frame/rectangle.h"
 #include "effects/geometry/flip_rotate.h"
+#include "effects/geometry/shear.h"
 #include "effects/geometry/stretch.h"
 #include "host/host_routines.h"
 
@@ -43,6 +44,7 @@ constexpr PropertyList kPictureProperties[] = {
 constexpr MethodList kPictureMethods[] = {
     FlipRotateMethods,
     StretchMethods,
+    ShearMethods,
     ContrastMethods,
     GammaMethods,
     HsvMethods,

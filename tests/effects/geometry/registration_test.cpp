@@ -11,6 +11,16 @@ TEST(GeometryRegistration, FirstEntriesOfThePictureExtension) {
         "Vimo_FlipRotate(flip_h as boolean, flip_v as boolean, rotation as integer, accelerated as boolean) as picture",
         "Vimo_Stretch(width as integer, height as integer) as picture",
         "Vimo_Stretch(width as integer, height as integer, accelerated as boolean) as picture",
+        "Vimo_ShearHorizontal(width as integer, height as integer, shear as double) as picture",
+        "Vimo_ShearHorizontal(width as integer, height as integer, shear as double, accelerated as boolean) as picture",
+        "Vimo_ShearHorizontal(width as integer, height as integer, shear as double, frame_color as color) as picture",
+        "Vimo_ShearHorizontal(width as integer, height as integer, shear as double, frame_color as color, accelerated "
+        "as boolean) as picture",
+        "Vimo_ShearVertical(width as integer, height as integer, shear as double) as picture",
+        "Vimo_ShearVertical(width as integer, height as integer, shear as double, accelerated as boolean) as picture",
+        "Vimo_ShearVertical(width as integer, height as integer, shear as double, frame_color as color) as picture",
+        "Vimo_ShearVertical(width as integer, height as integer, shear as double, frame_color as color, accelerated as "
+        "boolean) as picture",
     };
     std::vector<std::string> picture;
     for (const rt::Host::Registration& entry : fxtest::Host().registrations()) {

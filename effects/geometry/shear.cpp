@@ -1,0 +1,443 @@
+// The shears: checks (source 2, shear 24, the later one kept), the source (and its mask) locked
+// (3), the result (and its mask) made and locked (5), then one drawing pass. Rows are drawn as
+// they are walked; a vertical shear is drawn row by row in strips of columns, each column with
+// its own offset, which gives the same pixels as walking the columns.
+#include "effects/geometry/shear.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "effects/frame/registration.h"
+#include "effects/geometry/geometry_frame.h"
+#include "effects/pictures/pixel_formats.h"
+
+namespace vimo {
+
+namespace {
+
+struct Sample {
+    uint32_t colour;
+    uint32_t mask;
+};
+
+uint32_t Channel(uint32_t colour, int shift) { return (colour >> shift) & 255; }
+
+// Per channel (cur × g + prev × f) / 65535, clamped to 255.
+uint32_t Mix(uint32_t cur, uint32_t prev, uint32_t f, uint32_t g) {
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+        out |= std::min<uint32_t>(255, (Channel(cur, shift) * g + Channel(prev, shift) * f) / 65535) << shift;
+    }
+    return out;
+}
+
+uint32_t MixLevel(uint32_t cur, uint32_t prev, uint32_t f, uint32_t g) {
+    return std::min<uint32_t>(255, (cur * g + prev * f) / 65535);
+}
+
+// The frame variant's trailing pixel: per channel (frame × g + last × f) >> 16, clamped.
+uint32_t Trail(uint32_t frame, uint32_t last, uint32_t f, uint32_t g) {
+    uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+        out |= std::min<uint32_t>(255, (Channel(frame, shift) * g + Channel(last, shift) * f) >> 16) << shift;
+    }
+    return out;
+}
+
+// One shear's geometry, in terms of lines (rows of a horizontal shear, columns of a vertical
+// one): how the source lines lie across the destination, and each line's 16.16 offset along it,
+// in 64 bits so that wide pictures keep the same offsets.
+struct ShearPlan {
+    int32_t length;     // source pixels per line
+    int32_t lines;      // source lines
+    int32_t outLength;  // destination pixels per line
+    int32_t outLines;   // destination lines
+    int32_t pad;        // background lines before the first source line
+    int32_t cut;        // source lines cut before the first destination line
+    int64_t base;       // (padding − crop) × 65536
+    int64_t k;          // the shift per line, floor(shear × 65536)
+    bool masked;
+    uint32_t frame;     // frame variant's colour, 0x00RRGGBB
+
+    // The source line shown on destination line j, or -1 for a background line.
+    int32_t SourceLine(int32_t j) const {
+        const int64_t r = int64_t(j) - pad + cut;
+        return r >= 0 && r < lines ? int32_t(r) : -1;
+    }
+    int64_t Offset(int32_t r) const { return k >= 1 ? base + k * (lines - r) : base - k * r; }
+    Sample Background() const { return masked ? Sample{kShearGrey, kShearClearMask} : Sample{frame, 0}; }
+};
+
+bool SameSize(const LockedPicture& a, const LockedPicture& b) {
+    return a.width() == b.width() && a.height() == b.height();
+}
+
+bool PlanShear(ShearDirection direction, const LockedPicture& source, const LockedPicture& destination,
+               const LockedPicture* sourceMask, const LockedPicture* destinationMask, double shear,
+               uint32_t frameColour, ShearPlan* plan) {
+    if (!source.locked() || !destination.locked() || !(shear >= -1.0 && shear <= 1.0)) {
+        return false;
+    }
+    const bool masked = sourceMask != nullptr && destinationMask != nullptr;
+    if (masked && (!sourceMask->locked() || !destinationMask->locked() || !SameSize(*sourceMask, source) ||
+                   !SameSize(*destinationMask, destination))) {
+        return false;
+    }
+    const bool horizontal = direction == ShearDirection::Horizontal;
+    ShearPlan p{};
+    p.length = horizontal ? source.width() : source.height();
+    p.lines = horizontal ? source.height() : source.width();
+    p.outLength = horizontal ? destination.width() : destination.height();
+    p.outLines = horizontal ? destination.height() : destination.width();
+    p.k = int64_t(std::floor(shear * 65536.0));
+    const int64_t extent = int64_t(std::floor(double(p.length) + double(p.lines) * std::fabs(shear)));
+    const int64_t padding = extent < p.outLength ? (p.outLength - extent) / 2 : 0;
+    const int64_t crop = extent > p.outLength ? (extent - p.outLength) / 2 : 0;
+    p.base = (padding - crop) * 65536;
+    p.pad = p.outLines > p.lines ? (p.outLines - p.lines) / 2 : 0;
+    p.cut = p.outLines < p.lines ? (p.lines - p.outLines) / 2 : 0;
+    p.masked = masked;
+    p.frame = frameColour & 0xFFFFFF;
+    *plan = p;
+    return true;
+}
+
+// Where one line lands: positions [0, first) background, [first, end) drawn from source pixel
+// `start` on, then the trailing pixel at `end` when `trailing`, then background.
+struct LineSpan {
+    int64_t whole;  // floor of the offset
+    uint32_t f;     // its fraction, 0..65535
+    uint32_t g;     // 65535 − f
+    int32_t first;
+    int32_t end;
+    int64_t start;
+    bool trailing;
+};
+
+LineSpan SpanOf(int64_t offset, int32_t length, int32_t outLength) {
+    LineSpan s;
+    s.whole = offset >> 16;
+    s.f = uint32_t(offset & 0xFFFF);
+    s.g = 65535 - s.f;
+    s.first = int32_t(std::clamp<int64_t>(s.whole, 0, outLength));
+    const int64_t after = s.whole + length;
+    s.end = int32_t(std::clamp<int64_t>(after, 0, outLength));
+    s.start = s.first - s.whole;
+    s.trailing = s.f >= 1 && after >= 0 && after < outLength;
+    return s;
+}
+
+// The pixel of a drawn position from the current source pixel and the one before it.
+Sample Drawn(const ShearPlan& plan, const LineSpan& s, const Sample& cur, const Sample& prev) {
+    return {Mix(cur.colour, prev.colour, s.f, s.g), plan.masked ? MixLevel(cur.mask, prev.mask, s.f, s.g) : 0};
+}
+
+// What stands before the first drawn pixel of a line: the frame (a line that starts inside the
+// destination) or the source pixel left of it; in the mask variant the first pixel's own colour
+// with mask 255.
+template <typename Src>
+Sample Leading(const ShearPlan& plan, const LineSpan& s, const Sample& first, Src&& src) {
+    if (plan.masked) {
+        return {first.colour, kShearClearMask};
+    }
+    return s.whole >= 0 ? Sample{plan.frame, 0} : src(s.start - 1);
+}
+
+Sample Trailing(const ShearPlan& plan, const LineSpan& s, const Sample& last) {
+    if (plan.masked) {
+        return {last.colour, MixLevel(kShearClearMask, last.mask, s.f, s.g)};
+    }
+    return {Trail(plan.frame, last.colour, s.f, s.g), 0};
+}
+
+// One line of `plan` from source line r: src(i) gives source pixel i, put(p, sample) stores
+// destination position p.
+template <typename Src, typename Put>
+void DrawLine(const ShearPlan& plan, int32_t r, Src&& src, Put&& put) {
+    const Sample background = plan.Background();
+    if (r < 0) {
+        for (int32_t p = 0; p < plan.outLength; ++p) {
+            put(p, background);
+        }
+        return;
+    }
+    const LineSpan s = SpanOf(plan.Offset(r), plan.length, plan.outLength);
+    int32_t p = 0;
+    for (; p < s.first; ++p) {
+        put(p, background);
+    }
+    if (s.first < s.end) {
+        int64_t i = s.start;
+        Sample cur = src(i);
+        Sample prev = Leading(plan, s, cur, src);
+        for (;;) {
+            put(p, Drawn(plan, s, cur, prev));
+            if (++p == s.end) {
+                break;
+            }
+            prev = cur;
+            cur = src(++i);
+        }
+    }
+    if (s.trailing) {
+        put(p++, Trailing(plan, s, src(plan.length - 1)));
+    }
+    for (; p < plan.outLength; ++p) {
+        put(p, background);
+    }
+}
+
+// Rows walked as they lie, through fixed-format readers and writers (masks: 8-bit grey).
+template <typename R, typename W>
+void HorizontalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& source,
+                    const LockedPicture& destination, const LockedPicture* sourceMask,
+                    const LockedPicture* destinationMask) {
+    for (int32_t j = 0; j < plan.outLines; ++j) {
+        const int32_t r = plan.SourceLine(j);
+        uint8_t* out = destination.RowAddress(j);
+        uint8_t* maskOut = plan.masked ? destinationMask->RowAddress(j) : nullptr;
+        const uint8_t* in = r >= 0 ? source.RowAddress(r) : nullptr;
+        const uint8_t* maskIn = r >= 0 && plan.masked ? sourceMask->RowAddress(r) : nullptr;
+        DrawLine(
+            plan, r,
+            [&](int64_t i) {
+                return Sample{reader.Read(in + ptrdiff_t(i) * R::kBytes), maskIn != nullptr ? maskIn[i] : 0u};
+            },
+            [&](int32_t p, const Sample& s) {
+                W::Write(out + ptrdiff_t(p) * W::kBytes, s.colour);
+                if (maskOut != nullptr) {
+                    maskOut[p] = uint8_t(s.mask);
+                }
+            });
+    }
+}
+
+// Destination columns in strips of kStrip, drawn row by row: each position of a column is
+// classified by its line span as DrawLine would walk it.
+constexpr int32_t kStrip = 64;
+
+template <typename R, typename W>
+void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& source,
+                  const LockedPicture& destination, const LockedPicture* sourceMask,
+                  const LockedPicture* destinationMask) {
+    const Sample background = plan.Background();
+    for (int32_t left = 0; left < plan.outLines; left += kStrip) {
+        const int32_t count = std::min(kStrip, plan.outLines - left);
+        int32_t columns[kStrip];
+        LineSpan spans[kStrip];
+        for (int32_t n = 0; n < count; ++n) {
+            columns[n] = plan.SourceLine(left + n);
+            if (columns[n] >= 0) {
+                spans[n] = SpanOf(plan.Offset(columns[n]), plan.length, plan.outLength);
+            }
+        }
+        for (int32_t y = 0; y < plan.outLength; ++y) {
+            uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
+            uint8_t* maskOut = plan.masked ? destinationMask->RowAddress(y) + left : nullptr;
+            for (int32_t n = 0; n < count; ++n) {
+                const int32_t c = columns[n];
+                auto src = [&](int64_t i) {
+                    const int32_t row = int32_t(i);
+                    return Sample{reader.Read(source.RowAddress(row) + ptrdiff_t(c) * R::kBytes),
+                                  plan.masked ? uint32_t(sourceMask->RowAddress(row)[c]) : 0u};
+                };
+                Sample s = background;
+                if (c >= 0) {
+                    const LineSpan& span = spans[n];
+                    if (y >= span.first && y < span.end) {
+                        const int64_t i = span.start + (y - span.first);
+                        const Sample cur = src(i);
+                        const Sample prev = y == span.first ? Leading(plan, span, cur, src) : src(i - 1);
+                        s = Drawn(plan, span, cur, prev);
+                    } else if (span.trailing && y == span.end) {
+                        s = Trailing(plan, span, src(plan.length - 1));
+                    }
+                }
+                W::Write(out + ptrdiff_t(n) * W::kBytes, s.colour);
+                if (maskOut != nullptr) {
+                    maskOut[n] = uint8_t(s.mask);
+                }
+            }
+        }
+    }
+}
+
+void ReferenceLoop(ShearDirection direction, const ShearPlan& plan, const LockedPicture& source,
+                   const LockedPicture& destination, const LockedPicture* sourceMask,
+                   const LockedPicture* destinationMask) {
+    const bool horizontal = direction == ShearDirection::Horizontal;
+    for (int32_t j = 0; j < plan.outLines; ++j) {
+        const int32_t r = plan.SourceLine(j);
+        // Line r of the source and line j of the destination, as (x, y) of each picture.
+        auto read = [&](const LockedPicture& picture, int64_t i) {
+            return horizontal ? ReadColor(picture, picture.RowAddress(r), int32_t(i))
+                              : ReadColor(picture, picture.RowAddress(int32_t(i)), r);
+        };
+        auto write = [&](const LockedPicture& picture, int32_t p, uint32_t colour) {
+            if (horizontal) {
+                WriteColor(picture, picture.RowAddress(j), p, colour);
+            } else {
+                WriteColor(picture, picture.RowAddress(p), j, colour);
+            }
+        };
+        DrawLine(
+            plan, r,
+            [&](int64_t i) {
+                return Sample{read(source, i), plan.masked ? MaskWeight(read(*sourceMask, i)) : 0u};
+            },
+            [&](int32_t p, const Sample& s) {
+                write(destination, p, s.colour);
+                if (plan.masked) {
+                    write(*destinationMask, p, s.mask * 65793u);
+                }
+            });
+    }
+}
+
+bool IsGrey8(const LockedPicture& picture) { return picture.bitCount() == 8 && picture.greyscale(); }
+
+void DrawShear(ShearDirection direction, const LockedPicture& source, const LockedPicture& destination,
+               const LockedPicture* sourceMask, const LockedPicture* destinationMask, double shear,
+               uint32_t frameColour) {
+    ShearPlan plan;
+    if (!PlanShear(direction, source, destination, sourceMask, destinationMask, shear, frameColour, &plan)) {
+        return;
+    }
+    const bool greyMasks = !plan.masked || (IsGrey8(*sourceMask) && IsGrey8(*destinationMask));
+    const bool done = greyMasks && WithFormats(source, destination, [&](const auto& reader, auto writer) {
+        using R = std::decay_t<decltype(reader)>;
+        using W = decltype(writer);
+        if (direction == ShearDirection::Horizontal) {
+            HorizontalLoop<R, W>(reader, plan, source, destination, sourceMask, destinationMask);
+        } else {
+            VerticalLoop<R, W>(reader, plan, source, destination, sourceMask, destinationMask);
+        }
+    });
+    if (!done) {
+        ReferenceLoop(direction, plan, source, destination, sourceMask, destinationMask);
+    }
+}
+
+// The worker of all eight methods; `frameColour` null for the mask variant.
+REALpicture Shear(ShearDirection direction, REALpicture sourcePicture, int32_t width, int32_t height, double shear,
+                  const uint32_t* frameColour) {
+    LastError = kErrorNone;
+    if (!PassEveryCheck(
+            {{sourcePicture == nullptr, kErrorSourceNil}, {!(shear >= -1.0 && shear <= 1.0), kErrorShearPixels}})) {
+        return nullptr;
+    }
+    const bool masked = frameColour == nullptr;
+    MaskedPicture source;
+    if (!LockSource(source.picture, sourcePicture)) {
+        return nullptr;
+    }
+    if (masked && !source.LockMask()) {
+        LastError = kErrorSourceLock;
+        return nullptr;
+    }
+    const int32_t depth = RaisedDepth(source.picture.bitCount());
+    MaskedPicture result;
+    if (!(masked ? result.LockNew(width, height, depth) : LockNewResult(result.picture, width, height, depth))) {
+        LastError = kErrorResultLock;
+        return nullptr;
+    }
+    if (masked) {
+        DrawShear(direction, source.picture, result.picture, &source.mask, &result.mask, shear, 0);
+    } else {
+        DrawShear(direction, source.picture, result.picture, nullptr, nullptr, shear, *frameColour);
+    }
+    return result.Detach();
+}
+
+REALpicture ShearHorizontalAccelerated(REALpicture source, int32_t width, int32_t height, double shear, bool) {
+    return ShearHorizontal(source, width, height, shear);
+}
+
+REALpicture ShearHorizontalFramedAccelerated(REALpicture source, int32_t width, int32_t height, double shear,
+                                             uint32_t frameColour, bool) {
+    return ShearHorizontalFramed(source, width, height, shear, frameColour);
+}
+
+REALpicture ShearVerticalAccelerated(REALpicture source, int32_t width, int32_t height, double shear, bool) {
+    return ShearVertical(source, width, height, shear);
+}
+
+REALpicture ShearVerticalFramedAccelerated(REALpicture source, int32_t width, int32_t height, double shear,
+                                           uint32_t frameColour, bool) {
+    return ShearVerticalFramed(source, width, height, shear, frameColour);
+}
+
+const REALmethodDefinition kMethods[] = {
+    {Routine(&ShearHorizontal), nullptr,
+     "Vimo_ShearHorizontal(width as integer, height as integer, shear as double) as picture"},
+    {Routine(&ShearHorizontalAccelerated), nullptr,
+     "Vimo_ShearHorizontal(width as integer, height as integer, shear as double, accelerated as boolean) as picture"},
+    {Routine(&ShearHorizontalFramed), nullptr,
+     "Vimo_ShearHorizontal(width as integer, height as integer, shear as double, frame_color as color) as picture"},
+    {Routine(&ShearHorizontalFramedAccelerated), nullptr,
+     "Vimo_ShearHorizontal(width as integer, height as integer, shear as double, frame_color as color, accelerated "
+     "as boolean) as picture"},
+    {Routine(&ShearVertical), nullptr,
+     "Vimo_ShearVertical(width as integer, height as integer, shear as double) as picture"},
+    {Routine(&ShearVerticalAccelerated), nullptr,
+     "Vimo_ShearVertical(width as integer, height as integer, shear as double, accelerated as boolean) as picture"},
+    {Routine(&ShearVerticalFramed), nullptr,
+     "Vimo_ShearVertical(width as integer, height as integer, shear as double, frame_color as color) as picture"},
+    {Routine(&ShearVerticalFramedAccelerated), nullptr,
+     "Vimo_ShearVertical(width as integer, height as integer, shear as double, frame_color as color, accelerated as "
+     "boolean) as picture"},
+};
+
+}  // namespace
+
+std::span<const REALmethodDefinition> ShearMethods() { return kMethods; }
+
+void DrawHorizontalShear(const LockedPicture& source, const LockedPicture& destination, double shear,
+                         uint32_t frameColour) {
+    DrawShear(ShearDirection::Horizontal, source, destination, nullptr, nullptr, shear, frameColour);
+}
+
+void DrawHorizontalShear(const LockedPicture& source, const LockedPicture& destination,
+                         const LockedPicture& sourceMask, const LockedPicture& destinationMask, double shear) {
+    DrawShear(ShearDirection::Horizontal, source, destination, &sourceMask, &destinationMask, shear, 0);
+}
+
+void DrawVerticalShear(const LockedPicture& source, const LockedPicture& destination, double shear,
+                       uint32_t frameColour) {
+    DrawShear(ShearDirection::Vertical, source, destination, nullptr, nullptr, shear, frameColour);
+}
+
+void DrawVerticalShear(const LockedPicture& source, const LockedPicture& destination,
+                       const LockedPicture& sourceMask, const LockedPicture& destinationMask, double shear) {
+    DrawShear(ShearDirection::Vertical, source, destination, &sourceMask, &destinationMask, shear, 0);
+}
+
+void DrawShearReference(ShearDirection direction, const LockedPicture& source, const LockedPicture& destination,
+                        const LockedPicture* sourceMask, const LockedPicture* destinationMask, double shear,
+                        uint32_t frameColour) {
+    ShearPlan plan;
+    if (PlanShear(direction, source, destination, sourceMask, destinationMask, shear, frameColour, &plan)) {
+        ReferenceLoop(direction, plan, source, destination, sourceMask, destinationMask);
+    }
+}
+
+REALpicture ShearHorizontal(REALpicture source, int32_t width, int32_t height, double shear) {
+    return Shear(ShearDirection::Horizontal, source, width, height, shear, nullptr);
+}
+
+REALpicture ShearHorizontalFramed(REALpicture source, int32_t width, int32_t height, double shear,
+                                  uint32_t frameColour) {
+    return Shear(ShearDirection::Horizontal, source, width, height, shear, &frameColour);
+}
+
+REALpicture ShearVertical(REALpicture source, int32_t width, int32_t height, double shear) {
+    return Shear(ShearDirection::Vertical, source, width, height, shear, nullptr);
+}
+
+REALpicture ShearVerticalFramed(REALpicture source, int32_t width, int32_t height, double shear,
+                                uint32_t frameColour) {
+    return Shear(ShearDirection::Vertical, source, width, height, shear, &frameColour);
+}
+
+}  // namespace vimo

@@ -1,0 +1,323 @@
+// Vimo_ShearHorizontal and Vimo_ShearVertical with DrawHorizontalShear / DrawVerticalShear: worked
+// rows of both variants, placement and cropping, wide results, the vertical shear as the
+// transposed horizontal one, error codes, and the format loops against the codec loop.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "effects/geometry/shear.h"
+#include "tests/effects/geometry/geometry_tests.h"
+
+namespace {
+
+using namespace geotest;
+using vimo::LockedPicture;
+
+rt::ObjectRef ShearFramed(const char* method, const rt::ObjectRef& source, int64_t w, int64_t h, double shear,
+                          uint32_t frame) {
+    return fxtest::Call(source, method, {Int(w), Int(h), Dbl(shear), Colour(frame)}).value.object;
+}
+
+rt::ObjectRef ShearMasked(const char* method, const rt::ObjectRef& source, int64_t w, int64_t h, double shear) {
+    return fxtest::Call(source, method, {Int(w), Int(h), Dbl(shear)}).value.object;
+}
+
+rt::ObjectRef Uniform(int32_t width, int32_t height, uint32_t colour) {
+    return fxtest::PictureOf(24, width, std::vector<uint32_t>(size_t(width) * size_t(height), colour));
+}
+
+// Rows of `values` as one vector, each row given by its runs of (count, colour).
+std::vector<int64_t> Runs(std::initializer_list<std::vector<std::pair<int, int64_t>>> rows) {
+    std::vector<int64_t> out;
+    for (const auto& row : rows) {
+        for (const auto& [count, colour] : row) {
+            out.insert(out.end(), size_t(count), colour);
+        }
+    }
+    return out;
+}
+
+TEST(Shear, HalfShearOfTenByFourFramed) {
+    // E = 12, k = 32768: row r starts at (4 - r) / 2. Grey 200 against blue: a leading half pixel
+    // is (200 x 32767 + 0 x 32768) / 65535 = 99 and (200 x 32767 + 255 x 32768) / 65535 = 227; a
+    // trailing one (0 x 32767 + 200 x 32768) >> 16 = 100 and (255 x 32767 + 200 x 32768) >> 16 = 227.
+    const int64_t F = 0x0000FF, S = 0xC8C8C8, lead = 0x6363E3, trail = 0x6464E3;
+    const rt::ObjectRef result = ShearFramed("Vimo_ShearHorizontal", Uniform(10, 4, 0xC8C8C8), 12, 4, 0.5, 0xFF0000FF);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(fxtest::LastError(), 0);
+    EXPECT_EQ(Pixels(result), Runs({{{2, F}, {10, S}},
+                                    {{1, F}, {1, lead}, {9, S}, {1, trail}},
+                                    {{1, F}, {10, S}, {1, F}},
+                                    {{1, lead}, {9, S}, {1, trail}, {1, F}}}));
+    EXPECT_FALSE(fxtest::Host().mask(result.get(), false)) << "the frame variant touches no mask";
+}
+
+TEST(Shear, HalfShearOfTenByFourMasked) {
+    // The colours stay the source's; the mask blends 0 with 255: 127 at both half pixels.
+    const int64_t G = 0x888888, S = 0xC8C8C8;
+    const rt::ObjectRef source = Uniform(10, 4, 0xC8C8C8);
+    fxtest::Host().setMask(source.get(), fxtest::Host().newGreyPicture(10, 4));
+    for (int32_t y = 0; y < 4; ++y) {
+        for (int32_t x = 0; x < 10; ++x) {
+            fxtest::Host().setPixel(MaskOf(source).get(), x, y, 0);
+        }
+    }
+    const rt::ObjectRef result = ShearMasked("Vimo_ShearHorizontal", source, 12, 4, 0.5);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(Pixels(result), Runs({{{2, G}, {10, S}},
+                                    {{1, G}, {10, S}, {1, S}},
+                                    {{1, G}, {10, S}, {1, G}},
+                                    {{10, S}, {1, S}, {1, G}}}));
+    const int64_t clear = 0xFFFFFF, half = 0x7F7F7F;
+    EXPECT_EQ(Pixels(MaskOf(result)), Runs({{{2, clear}, {10, 0}},
+                                            {{1, clear}, {1, half}, {9, 0}, {1, half}},
+                                            {{1, clear}, {10, 0}, {1, clear}},
+                                            {{1, half}, {9, 0}, {1, half}, {1, clear}}}));
+}
+
+TEST(Shear, InterpolationWeighsTheCurrentPixelByG) {
+    // 2 x 1, shear 0.25 into 4: padding 1, O = 1.25 pixels: f = 16384, g = 49151.
+    // Column 2: 255 x 49151 / 65535 = 191; trailing column 3: (255 x 16384) >> 16 = 63.
+    const rt::ObjectRef source = fxtest::PictureOf(24, 2, {0x000000, 0xFFFFFF});
+    EXPECT_EQ(Pixels(ShearFramed("Vimo_ShearHorizontal", source, 4, 1, 0.25, 0)),
+              (std::vector<int64_t>{0, 0, 0xBFBFBF, 0x3F3F3F}));
+}
+
+TEST(Shear, PlacementAndCropping) {
+    const rt::ObjectRef column = fxtest::PictureOf(24, 1, {1, 2, 3, 4, 5});
+    struct Case {
+        const char* name;
+        rt::ObjectRef source;
+        int32_t width, height;
+        double shear;
+        std::vector<int64_t> expected;
+    };
+    const int64_t F = 0xF0F0F0;
+    const Case cases[] = {
+        {"taller result: background above and below", fxtest::PictureOf(24, 1, {1, 2}), 1, 5, 0, {F, 1, 2, F, F}},
+        {"shorter result: the odd row cut at the bottom", column, 1, 2, 0, {2, 3}},
+        {"wider result: centred", fxtest::PictureOf(24, 1, {7}), 4, 1, 0, {F, 7, F, F}},
+        // 2 x 4, shear 1, width 1: E = 6, crop 2, rows start at 2, 1, 0, -1 pixels.
+        {"rows moved wholly outside are background", fxtest::PictureOf(24, 2, {1, 2, 3, 4, 5, 6, 7, 8}), 1, 4, 1,
+         {F, F, 5, 8}},
+        // Shear -1: the top row unshifted, the rows below move right; E = 4, padding 1.
+        {"negative shear", fxtest::PictureOf(24, 2, {1, 2, 3, 4}), 6, 2, -1, {F, 1, 2, F, F, F, F, F, 3, 4, F, F}},
+    };
+    for (const Case& t : cases) {
+        EXPECT_EQ(Pixels(ShearFramed("Vimo_ShearHorizontal", t.source, t.width, t.height, t.shear, 0xF0F0F0)),
+                  t.expected)
+            << t.name;
+    }
+}
+
+TEST(Shear, OffsetsBeyondSixteenBitsOfPixels) {
+    // Padding 34999 pixels: (34999 x 65536) leaves 32 bits.
+    const rt::ObjectRef dot = fxtest::PictureOf(24, 1, {0x123456});
+    const rt::ObjectRef across = ShearFramed("Vimo_ShearHorizontal", dot, 70000, 1, 0, 0);
+    const rt::ObjectRef down = ShearFramed("Vimo_ShearVertical", dot, 1, 70000, 0, 0);
+    ASSERT_TRUE(across);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(fxtest::Host().pixel(across.get(), 34999, 0), 0x123456);
+    EXPECT_EQ(fxtest::Host().pixel(across.get(), 34998, 0), 0);
+    EXPECT_EQ(fxtest::Host().pixel(across.get(), 35000, 0), 0);
+    EXPECT_EQ(fxtest::Host().pixel(down.get(), 0, 34999), 0x123456);
+    EXPECT_EQ(fxtest::Host().pixel(down.get(), 0, 35000), 0);
+}
+
+TEST(Shear, ZeroShearCopies) {
+    std::mt19937 rng(31);
+    for (int32_t bits : {16, 24, 32}) {
+        const rt::ObjectRef source = fxtest::RandomPicture(6, 4, bits, rng);
+        AttachRandomMask(source, rng);
+        for (const char* method : {"Vimo_ShearHorizontal", "Vimo_ShearVertical"}) {
+            const rt::ObjectRef framed = ShearFramed(method, source, 6, 4, 0, 0x00FF00);
+            const rt::ObjectRef masked = ShearMasked(method, source, 6, 4, 0);
+            ASSERT_TRUE(framed);
+            ASSERT_TRUE(masked);
+            EXPECT_EQ(Depth(framed), bits);
+            EXPECT_EQ(Dib(framed), Dib(masked));
+            EXPECT_EQ(Pixels(MaskOf(masked)), Pixels(MaskOf(source))) << "the mask is carried";
+            for (int32_t y = 0; y < 4; ++y) {
+                for (int32_t x = 0; x < 6; ++x) {
+                    std::vector<uint8_t> want = fxtest::PixelBytes(source, x, y);
+                    want.back() &= bits == 16 ? 0x7F : (bits == 32 ? 0x00 : 0xFF);
+                    EXPECT_EQ(fxtest::PixelBytes(framed, x, y), want) << method << " " << bits;
+                }
+            }
+        }
+    }
+}
+
+TEST(Shear, VerticalIsTheTransposedHorizontal) {
+    std::mt19937 rng(32);
+    std::uniform_real_distribution<double> shear(-1, 1);
+    std::uniform_int_distribution<int32_t> side(1, 40);
+    auto transpose = [](const rt::ObjectRef& p) {
+        return fxtest::Call(p, "Vimo_FlipRotate", {Bool(false), Bool(true), Int(1)}).value.object;
+    };
+    // Masks transposed level for level (a quarter turn would make them 16-bit pictures).
+    auto transposeMask = [](const rt::ObjectRef& mask) {
+        const Size size = SizeOf(mask);
+        rt::ObjectRef turned = fxtest::Host().newGreyPicture(size.height, size.width);
+        for (int32_t y = 0; y < size.height; ++y) {
+            for (int32_t x = 0; x < size.width; ++x) {
+                fxtest::Host().setPixel(turned.get(), y, x, uint32_t(fxtest::Host().pixel(mask.get(), x, y) & 255));
+            }
+        }
+        return turned;
+    };
+    for (int round = 0; round < 24; ++round) {
+        const int32_t bits = round % 3 == 0 ? 16 : (round % 3 == 1 ? 24 : 32);
+        const rt::ObjectRef source = fxtest::RandomPicture(side(rng), side(rng), bits, rng);
+        AttachRandomMask(source, rng);
+        const rt::ObjectRef turned = transpose(source);
+        fxtest::Host().setMask(turned.get(), transposeMask(MaskOf(source)));
+        const int32_t w = side(rng), h = side(rng);
+        const double s = round == 0 ? 1.0 : (round == 1 ? -1.0 : shear(rng));
+        const rt::ObjectRef framed = ShearFramed("Vimo_ShearVertical", source, w, h, s, 0x123456);
+        const rt::ObjectRef framedH = ShearFramed("Vimo_ShearHorizontal", turned, h, w, s, 0x123456);
+        EXPECT_EQ(Pixels(framed), Pixels(transpose(framedH))) << "round " << round;
+        const rt::ObjectRef masked = ShearMasked("Vimo_ShearVertical", source, w, h, s);
+        const rt::ObjectRef maskedH = ShearMasked("Vimo_ShearHorizontal", turned, h, w, s);
+        EXPECT_EQ(Pixels(masked), Pixels(transpose(maskedH))) << "round " << round;
+        EXPECT_EQ(Pixels(MaskOf(masked)), Pixels(transposeMask(MaskOf(maskedH)))) << "round " << round;
+    }
+}
+
+TEST(Shear, ErrorCodes) {
+    rt::Host& host = fxtest::Host();
+    const rt::ObjectRef none;
+    const rt::ObjectRef good = host.newPicture(3, 2, 24);
+    host.mask(good.get(), true);
+    const rt::ObjectRef wontLock = host.newPicture(3, 2, 24);
+    host.setLockFault(wontLock.get(), rt::LockFault::HandleWontLock);
+    const rt::ObjectRef badMask = host.newPicture(3, 2, 24);
+    host.setLockFault(host.mask(badMask.get(), true), rt::LockFault::WrongType);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        const rt::ObjectRef& source;
+        bool masked;
+        int64_t width;
+        double shear;
+        int successes;
+        int64_t code;
+    };
+    const Case cases[] = {
+        {"shear 1.0001", good, false, 3, 1.0001, -1, 24},
+        {"shear -1.0001", good, true, 3, -1.0001, -1, 24},
+        {"NaN", good, true, 3, nan, -1, 24},
+        {"infinity", good, false, 3, -inf, -1, 24},
+        {"nil", none, true, 3, 0.5, -1, 2},
+        {"nil with a bad shear: the later check", none, false, 3, 2, -1, 24},
+        {"shear 1 accepted", good, true, 3, 1, -1, 0},
+        {"shear -1 accepted", good, false, 3, -1, -1, 0},
+        {"source will not lock", wontLock, false, 3, 0, -1, 3},
+        {"its mask will not lock", badMask, true, 3, 0, -1, 3},
+        {"the frame variant does not look at the mask", badMask, false, 3, 0, -1, 0},
+        {"width 0", good, false, 0, 0, -1, 5},
+        {"width 0, mask variant", good, true, 0, 0, -1, 5},
+        {"no result", good, false, 3, 0, 0, 5},
+        {"no result's mask", good, true, 3, 0, 1, 5},
+    };
+    for (const Case& t : cases) {
+        for (const char* method : {"Vimo_ShearHorizontal", "Vimo_ShearVertical"}) {
+            const size_t before = host.livePictures();
+            host.failPictureCreationAfter(t.successes);
+            const rt::ObjectRef result = t.masked ? ShearMasked(method, t.source, t.width, 2, t.shear)
+                                                  : ShearFramed(method, t.source, t.width, 2, t.shear, 0);
+            host.failPictureCreationAfter(-1);
+            EXPECT_EQ(fxtest::LastError(), t.code) << t.name << " " << method;
+            EXPECT_EQ(bool(result), t.code == 0) << t.name << " " << method;
+            const size_t kept = result ? (host.mask(result.get(), false) ? 2 : 1) : 0;
+            EXPECT_EQ(host.livePictures(), before + kept) << t.name << " " << method;
+            EXPECT_EQ(host.outstandingPictureLocks(), 0u) << t.name;
+        }
+    }
+}
+
+TEST(Shear, AcceleratedOverloadsAreTheSame) {
+    std::mt19937 rng(33);
+    const rt::ObjectRef source = fxtest::RandomPicture(7, 5, 24, rng);
+    AttachRandomMask(source, rng);
+    for (const char* method : {"Vimo_ShearHorizontal", "Vimo_ShearVertical"}) {
+        const rt::CallResult a = fxtest::Call(source, method, {Int(9), Int(8), Dbl(0.3), Bool(true)});
+        EXPECT_NE(a.declaration.find("accelerated"), std::string::npos);
+        const rt::ObjectRef plain = ShearMasked(method, source, 9, 8, 0.3);
+        EXPECT_EQ(Dib(a.value.object), Dib(plain));
+        EXPECT_EQ(Dib(MaskOf(a.value.object)), Dib(MaskOf(plain)));
+        const rt::CallResult f = fxtest::Call(source, method, {Int(9), Int(8), Dbl(0.3), Colour(0xABCDEF), Bool(true)});
+        EXPECT_NE(f.declaration.find("frame_color as color, accelerated"), std::string::npos);
+        EXPECT_EQ(Dib(f.value.object), Dib(ShearFramed(method, source, 9, 8, 0.3, 0xABCDEF)));
+    }
+}
+
+TEST(DrawShear, FormatLoopsMatchTheCodecLoop) {
+    std::mt19937 rng(34);
+    std::uniform_real_distribution<double> shear(-1, 1);
+    std::uniform_int_distribution<int32_t> side(1, 80);
+    const vimo::ShearDirection directions[] = {vimo::ShearDirection::Horizontal, vimo::ShearDirection::Vertical};
+    for (int32_t bits : kSourceDepths) {
+        for (int round = 0; round < 5; ++round) {
+            const int32_t sw = side(rng), sh = side(rng);
+            const rt::ObjectRef picture = fxtest::RandomPicture(sw, sh, bits, rng, bits == 8 ? 200 : 0);
+            // A grey mask takes the fixed-format loops, a 24-bit one the codec loop.
+            const rt::ObjectRef mask =
+                round == 4 ? fxtest::RandomPicture(sw, sh, 24, rng) : [&] {
+                    fxtest::Host().setMask(picture.get(), rt::ObjectRef());
+                    AttachRandomMask(picture, rng);
+                    return MaskOf(picture);
+                }();
+            LockedPicture source;
+            LockedPicture sourceMask;
+            ASSERT_TRUE(source.Lock(picture.get()));
+            ASSERT_TRUE(sourceMask.Lock(mask.get(), true));
+            const int32_t w = side(rng), h = side(rng);
+            const double s = round == 0 ? 1.0 : (round == 1 ? -1.0 : shear(rng));
+            const uint32_t frame = uint32_t(rng());
+            for (vimo::ShearDirection direction : directions) {
+                const std::string what = std::to_string(bits) + " bits " + std::to_string(sw) + "x" +
+                                         std::to_string(sh) + " -> " + std::to_string(w) + "x" + std::to_string(h) +
+                                         " shear " + std::to_string(s) + (direction == directions[0] ? " h" : " v");
+                for (int32_t depth : {16, 24, 32}) {
+                    ExpectSameBytes(
+                        [&] { return fxtest::Host().newPicture(w, h, depth); }, false,
+                        [&](const LockedPicture& d) {
+                            if (direction == vimo::ShearDirection::Horizontal) {
+                                vimo::DrawHorizontalShear(source, d, s, frame);
+                            } else {
+                                vimo::DrawVerticalShear(source, d, s, frame);
+                            }
+                        },
+                        [&](const LockedPicture& d) {
+                            vimo::DrawShearReference(direction, source, d, nullptr, nullptr, s, frame);
+                        },
+                        what + " framed into " + std::to_string(depth));
+                }
+                // The mask variant: picture and mask drawn together, both compared.
+                const rt::ObjectRef fast = fxtest::Host().newPicture(w, h, 24);
+                const rt::ObjectRef slow = fxtest::Host().newPicture(w, h, 24);
+                {
+                    LockedPicture a, am, b, bm;
+                    ASSERT_TRUE(a.Lock(fast.get()));
+                    ASSERT_TRUE(am.Lock(fxtest::Host().mask(fast.get(), true), true));
+                    ASSERT_TRUE(b.Lock(slow.get()));
+                    ASSERT_TRUE(bm.Lock(fxtest::Host().mask(slow.get(), true), true));
+                    if (direction == vimo::ShearDirection::Horizontal) {
+                        vimo::DrawHorizontalShear(source, a, sourceMask, am, s);
+                    } else {
+                        vimo::DrawVerticalShear(source, a, sourceMask, am, s);
+                    }
+                    vimo::DrawShearReference(direction, source, b, &sourceMask, &bm, s, 0);
+                }
+                EXPECT_EQ(Dib(fast), Dib(slow)) << what << " masked";
+                EXPECT_EQ(Dib(MaskOf(fast)), Dib(MaskOf(slow))) << what << " masked, the mask";
+            }
+        }
+    }
+}
+
+}  // namespace
