@@ -13,6 +13,7 @@
 #include "effects/colour/gamma.h"
 #include "effects/colour/hsv.h"
 #include "effects/compose/bit_depth.h"
+#include "effects/compose/compare.h"
 #include "effects/compose/composite.h"
 #include "effects/compose/threshold.h"
 #include "effects/frame/colour_matrix.h"
@@ -45,6 +46,7 @@ constexpr MethodList kPictureMethods[] = {
     FlipRotateMethods,
     StretchMethods,
     ShearMethods,
+    CompareMethods,
     ContrastMethods,
     GammaMethods,
     HsvMethods,

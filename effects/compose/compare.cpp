@@ -1,0 +1,188 @@
+// Compare and difference. Both check the receiver (2) and the compared picture (40), both checks
+// run, then lock them (3, 41). The difference map clears and sets LastError the same way, with 5
+// for its result, so that a caller can tell each of its failures apart.
+#include "effects/compose/compare.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "effects/frame/last_error.h"
+#include "effects/frame/registration.h"
+#include "effects/pictures/codecs.h"
+#include "effects/pictures/operation_frame.h"
+#include "effects/pictures/pixel_copy.h"
+
+namespace vimo {
+
+namespace {
+
+bool CompareAccelerated(REALpicture source, REALpicture compare, bool) { return Compare(source, compare); }
+
+const REALmethodDefinition kMethods[] = {
+    {Routine(&Compare), nullptr, "Vimo_Compare(compare as picture) as boolean"},
+    {Routine(&CompareAccelerated), nullptr, "Vimo_Compare(compare as picture, accelerated as boolean) as boolean"},
+    {Routine(&Difference), nullptr, "Vimo_Difference(compare as picture) as picture"},
+};
+
+// Clears LastError; receiver nil → 2, compare nil → 40, both run; then locks both (3, 41).
+bool CheckAndLock(REALpicture sourcePicture, REALpicture comparePicture, LockedPicture& source,
+                  LockedPicture& compare) {
+    LastError = kErrorNone;
+    bool ok = true;
+    if (sourcePicture == nullptr) {
+        LastError = kErrorSourceNil;
+        ok = false;
+    }
+    if (comparePicture == nullptr) {
+        LastError = kErrorCompareNil;
+        ok = false;
+    }
+    if (!ok || !LockSource(source, sourcePicture)) {
+        return false;
+    }
+    if (!compare.Lock(comparePicture)) {
+        LastError = kErrorCompareLock;
+        return false;
+    }
+    return true;
+}
+
+bool SameRowColours(const LockedPicture& a, const uint8_t* rowA, const LockedPicture& b, const uint8_t* rowB) {
+    for (int32_t x = 0; x < a.width(); ++x) {
+        if (((ReadColor(a, rowA, x) ^ ReadColor(b, rowB, x)) & 0xFFFFFF) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Fill32(uint8_t* row, int32_t from, int32_t to, uint32_t colour) {
+    for (int32_t x = from; x < to; ++x) {
+        Pixel32::Write(row + ptrdiff_t(x) * 4, colour);
+    }
+}
+
+// Columns [from, width) of a result row: pale green under the receiver, pale blue past it.
+void FillOutside(uint8_t* out, int32_t from, int32_t sourceWidth, int32_t width, bool sourceRow) {
+    const int32_t greenEnd = sourceRow ? std::max(from, sourceWidth) : from;
+    Fill32(out, from, greenEnd, kDifferenceSourceOnly);
+    Fill32(out, greenEnd, width, kDifferenceOutside);
+}
+
+// The shared columns of one row: `same(x)` tells whether the two pixels x are equal.
+template <typename Same>
+void DifferenceRows(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result, const Same& same) {
+    const int32_t commonWidth = std::min(a.width(), b.width());
+    const int32_t commonHeight = std::min(a.height(), b.height());
+    for (int32_t y = 0; y < result.height(); ++y) {
+        uint8_t* out = result.RowAddress(y);
+        int32_t x = 0;
+        if (y < commonHeight) {
+            const uint8_t* rowA = a.RowAddress(y);
+            const uint8_t* rowB = b.RowAddress(y);
+            for (; x < commonWidth; ++x) {
+                Pixel32::Write(out + ptrdiff_t(x) * 4, same(rowA, rowB, x) ? kDifferenceSame : kDifferenceDiffer);
+            }
+        }
+        FillOutside(out, x, a.width(), result.width(), y < a.height());
+    }
+}
+
+}  // namespace
+
+std::span<const REALmethodDefinition> CompareMethods() { return kMethods; }
+
+bool SameColoursReference(const LockedPicture& a, const LockedPicture& b) {
+    for (int32_t y = 0; y < a.height(); ++y) {
+        if (!SameRowColours(a, a.RowAddress(y), b, b.RowAddress(y))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameColours(const LockedPicture& a, const LockedPicture& b) {
+    const bool bytewise = a.bitCount() == 16 || a.bitCount() == 24 || a.bitCount() == 32;
+    const size_t rowBytes = size_t(a.width()) * size_t(a.bytesPerPixel());
+    for (int32_t y = 0; y < a.height(); ++y) {
+        const uint8_t* rowA = a.RowAddress(y);
+        const uint8_t* rowB = b.RowAddress(y);
+        // Equal bytes are equal colours; a row that differs may still differ only in bits that
+        // no colour carries (a fourth byte, bit 15).
+        if (bytewise && std::memcmp(rowA, rowB, rowBytes) == 0) {
+            continue;
+        }
+        if (!SameRowColours(a, rowA, b, rowB)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DifferenceLoopReference(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result) {
+    for (int32_t y = 0; y < result.height(); ++y) {
+        uint8_t* out = result.RowAddress(y);
+        for (int32_t x = 0; x < result.width(); ++x) {
+            uint32_t colour = kDifferenceOutside;
+            if (x < a.width() && y < a.height()) {
+                colour = kDifferenceSourceOnly;
+                if (x < b.width() && y < b.height()) {
+                    colour = ReadColor(a, a.RowAddress(y), x) == ReadColor(b, b.RowAddress(y), x) ? kDifferenceSame
+                                                                                                  : kDifferenceDiffer;
+                }
+            }
+            WriteColor(result, out, x, colour);
+        }
+    }
+}
+
+void DifferenceLoop(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result) {
+    const bool typed = WithSharedFormat(
+        [&](auto format) {
+            using F = decltype(format);
+            DifferenceRows(a, b, result, [](const uint8_t* rowA, const uint8_t* rowB, int32_t x) {
+                return F::Read(rowA + ptrdiff_t(x) * F::kBytes) == F::Read(rowB + ptrdiff_t(x) * F::kBytes);
+            });
+        },
+        a, b);
+    if (!typed) {
+        DifferenceRows(a, b, result, [&](const uint8_t* rowA, const uint8_t* rowB, int32_t x) {
+            return ReadColor(a, rowA, x) == ReadColor(b, rowB, x);
+        });
+    }
+}
+
+bool Compare(REALpicture sourcePicture, REALpicture comparePicture) {
+    LastError = kErrorNone;
+    if (sourcePicture != nullptr && sourcePicture == comparePicture) {
+        return true;
+    }
+    LockedPicture source;
+    LockedPicture compare;
+    if (!CheckAndLock(sourcePicture, comparePicture, source, compare)) {
+        return false;
+    }
+    if (source.width() != compare.width() || source.height() != compare.height() ||
+        source.bitCount() != compare.bitCount()) {
+        return false;
+    }
+    return SameColours(source, compare);
+}
+
+REALpicture Difference(REALpicture sourcePicture, REALpicture comparePicture) {
+    LockedPicture source;
+    LockedPicture compare;
+    if (!CheckAndLock(sourcePicture, comparePicture, source, compare)) {
+        return nullptr;
+    }
+    LockedPicture result;
+    if (!LockNewResult(result, std::max(source.width(), compare.width()), std::max(source.height(), compare.height()),
+                       32)) {
+        LastError = kErrorResultLock;
+        return nullptr;
+    }
+    DifferenceLoop(source, compare, result);
+    return result.Detach();
+}
+
+}  // namespace vimo
