@@ -355,19 +355,25 @@ bool ComposeInto(const Window& window, std::vector<uint32_t>* pixels) {
     return true;
 }
 
-// Window surfaces for gdi: a window's own pixels, the composed desktop for the display.
+// Window surfaces for gdi: a window's own pixels, the composed desktop for the display. The
+// desktop is composed by the first of nested acquisitions (a blit from the screen to the
+// screen holds it twice) and kept until the last release.
 std::vector<uint32_t> g_desktopPicture;
+int32_t g_desktopWidth = 0;
+int32_t g_desktopHeight = 0;
+int g_desktopHeld = 0;
 
 bool AcquireSurface(HWND handle, bool /*wholeWindow*/, gdi::Surface* surface) {
     State& state = Get();
     if (handle == nullptr || handle == state.desktop) {
-        int32_t width = 0;
-        int32_t height = 0;
-        if (!Compose(Desktop().handle, &g_desktopPicture, &width, &height) || g_desktopPicture.empty()) {
+        if (g_desktopHeld == 0 &&
+            (!Compose(Desktop().handle, &g_desktopPicture, &g_desktopWidth, &g_desktopHeight) ||
+             g_desktopPicture.empty())) {
             return false;
         }
-        *surface = gdi::Surface{reinterpret_cast<uint8_t*>(g_desktopPicture.data()), ptrdiff_t(width) * 4, width,
-                                height, gdi::PixelFormat::Xrgb32};
+        ++g_desktopHeld;
+        *surface = gdi::Surface{reinterpret_cast<uint8_t*>(g_desktopPicture.data()), ptrdiff_t(g_desktopWidth) * 4,
+                                g_desktopWidth, g_desktopHeight, gdi::PixelFormat::Xrgb32};
         return true;
     }
     Window* window = Find(handle);
@@ -379,7 +385,10 @@ bool AcquireSurface(HWND handle, bool /*wholeWindow*/, gdi::Surface* surface) {
     return true;
 }
 
-void ReleaseSurface(HWND /*handle*/, bool drawn) {
+void ReleaseSurface(HWND handle, bool drawn) {
+    if ((handle == nullptr || handle == Get().desktop) && g_desktopHeld > 0) {
+        --g_desktopHeld;
+    }
     if (drawn) {
         Touch();
     }

@@ -236,6 +236,37 @@ TEST_F(Windows, WindowDcsDrawIntoThePictureWithChildrenOnTop) {
     DestroyWindow(top);
 }
 
+// The screen as a capture sees it: the display DC shows the windows at their places,
+// and a blit from the screen to the screen reads and writes one composed picture.
+TEST_F(Windows, TheDisplayShowsTheWindows) {
+    HWND top = Top(30, 40, 20, 10);
+    HDC dc = GetDC(top);
+    HBRUSH green = CreateSolidBrush(RGB(0, 200, 0));
+    RECT all{0, 0, 20, 10};
+    FillRect(dc, &all, green);
+    DeleteObject(green);
+    ReleaseDC(top, dc);
+
+    HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    ASSERT_NE(display, nullptr);
+    HDC memory = CreateCompatibleDC(display);
+    HBITMAP bitmap = CreateCompatibleBitmap(display, 100, 100);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    ASSERT_TRUE(BitBlt(memory, 0, 0, 100, 100, display, 0, 0, SRCCOPY));
+    EXPECT_EQ(GetPixel(memory, 30, 40), RGB(0, 200, 0));
+    EXPECT_EQ(GetPixel(memory, 49, 49), RGB(0, 200, 0));
+    EXPECT_EQ(GetPixel(memory, 50, 49), GetSysColor(COLOR_DESKTOP));
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(WindowFromDC(screen), GetDesktopWindow());
+    EXPECT_TRUE(BitBlt(screen, 0, 0, 50, 50, display, 20, 30, SRCCOPY));
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    DeleteDC(display);
+    DestroyWindow(top);
+}
+
 TEST_F(Windows, MouseGoesToTheWindowUnderItOrTheCapture) {
     HWND top = Top(100, 100, 200, 200);
     HWND child = Child(top, 50, 50, 20, 20);
