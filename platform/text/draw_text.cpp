@@ -110,7 +110,7 @@ int DrawTextCommon(HDC handle, const std::u32string& string, LPRECT rect, UINT f
     int64_t y = rect->top;
     if ((format & DT_SINGLELINE) != 0) {
         if ((format & DT_VCENTER) != 0) {
-            y = (int64_t(rect->top) + rect->bottom - lineHeight) / 2;
+            y = rect->top + (int64_t(rect->bottom) - rect->top - lineHeight) / 2;
         } else if ((format & DT_BOTTOM) != 0) {
             y = int64_t(rect->bottom) - lineHeight;
         }
@@ -130,7 +130,7 @@ int DrawTextCommon(HDC handle, const std::u32string& string, LPRECT rect, UINT f
         if (y + lineHeight > clip.top) {
             int64_t x = rect->left;
             if ((format & DT_CENTER) != 0) {
-                x = (int64_t(rect->left) + rect->right - line.width) / 2;
+                x = rect->left + (width - line.width) / 2;
             } else if ((format & DT_RIGHT) != 0) {
                 x = int64_t(rect->right) - line.width;
             }

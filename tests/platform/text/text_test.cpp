@@ -236,10 +236,10 @@ TEST_F(Canvas, AlignmentPlacesTheLine) {
         LONG drop;   // of its top
     };
     const Case cases[] = {
-        {DT_CENTER | DT_SINGLELINE, (10 + 110 - 14) / 2 - 10, 0},
+        {DT_CENTER | DT_SINGLELINE, (100 - 14) / 2, 0},
         {DT_RIGHT | DT_SINGLELINE, 110 - 14 - 10, 0},
-        {DT_LEFT | DT_SINGLELINE | DT_VCENTER, 0, (5 + 40 - 14) / 2 - 5},
-        {DT_RIGHT | DT_SINGLELINE | DT_VCENTER, 110 - 14 - 10, (5 + 40 - 14) / 2 - 5},
+        {DT_LEFT | DT_SINGLELINE | DT_VCENTER, 0, (35 - 14) / 2},
+        {DT_RIGHT | DT_SINGLELINE | DT_VCENTER, 110 - 14 - 10, (35 - 14) / 2},
     };
     for (const Case& c : cases) {
         Clear();
@@ -337,7 +337,7 @@ TEST_F(Canvas, BadArgumentsFail) {
     EXPECT_EQ(CreateFontIndirectA(nullptr), nullptr);
     EXPECT_EQ(CreateFontIndirectW(nullptr), nullptr);
     RECT huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-    // The text lies 2^31 + 7 pixels below the top: the height is held at INT32_MAX.
+    // The text lies 2^31 - 8 pixels below the top: 2^31 + 6 with its line, held at INT32_MAX.
     EXPECT_EQ(DrawTextA(dc_, "abc", 3, &huge, DT_CENTER | DT_VCENTER | DT_SINGLELINE), INT32_MAX);
 }
 

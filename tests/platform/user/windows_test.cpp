@@ -267,6 +267,30 @@ TEST_F(Windows, TheDisplayShowsTheWindows) {
     DestroyWindow(top);
 }
 
+TEST_F(Windows, TheZOrderDecidesWhichChildShows) {
+    HWND top = Top(0, 0, 10, 10);
+    HWND first = Child(top, 0, 0, 6, 6);
+    HWND second = Child(top, 3, 3, 6, 6);  // created later: on top
+    const auto paint = [](HWND window, COLORREF colour) {
+        HDC dc = GetDC(window);
+        HBRUSH brush = CreateSolidBrush(colour);
+        RECT all{0, 0, 6, 6};
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        ReleaseDC(window, dc);
+    };
+    paint(first, RGB(255, 0, 0));
+    paint(second, RGB(0, 0, 255));
+    EXPECT_EQ(platform::test::PictureOf(top).At(4, 4), 0x0000FFu);
+    EXPECT_EQ(WindowFromPoint(POINT{4, 4}), second);
+    SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(platform::test::PictureOf(top).At(4, 4), 0xFF0000u);
+    EXPECT_EQ(WindowFromPoint(POINT{4, 4}), first);
+    SetWindowPos(first, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(platform::test::PictureOf(top).At(4, 4), 0x0000FFu);
+    DestroyWindow(top);
+}
+
 TEST_F(Windows, MouseGoesToTheWindowUnderItOrTheCapture) {
     HWND top = Top(100, 100, 200, 200);
     HWND child = Child(top, 50, 50, 20, 20);
