@@ -86,13 +86,10 @@ void PlatformUseRealTicks() { g_ticksFrozen = false; }
 void PlatformSetDoubleClickTime(UINT milliseconds) { g_doubleClickTime = milliseconds; }
 
 // GetVersion: major in the low byte, minor in the next; the NT family has the build in the
-// high word, Windows 9x sets the top bit instead (with the build's low 15 bits below it).
+// high word, Windows 9x sets the top bit instead (the rest of its high word reserved, 0).
 DWORD WINAPI GetVersion() {
     const DWORD low = (g_version.major & 0xFFu) | (g_version.minor & 0xFFu) << 8;
-    if (g_version.nt) {
-        return low | (g_version.build & 0x7FFFu) << 16;
-    }
-    return low | (g_version.build & 0x7FFFu) << 16 | 0x80000000u;
+    return g_version.nt ? low | (g_version.build & 0x7FFFu) << 16 : low | 0x80000000u;
 }
 
 // GetVersionExA: refused unless the caller has set dwOSVersionInfoSize to the record's size.

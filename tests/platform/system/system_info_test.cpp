@@ -30,7 +30,7 @@ TEST_F(SystemInfoTest, VersionAsEachFamilyReportsIt) {
         {5, 1, 2600, TRUE, 0x0A280105u, VER_PLATFORM_WIN32_NT},
         {5, 0, 2195, TRUE, 0x08930005u, VER_PLATFORM_WIN32_NT},
         {6, 0, 6000, TRUE, 0x17700006u, VER_PLATFORM_WIN32_NT},
-        {4, 10, 2222, FALSE, 0x88AE0A04u, VER_PLATFORM_WIN32_WINDOWS},
+        {4, 10, 2222, FALSE, 0x80000A04u, VER_PLATFORM_WIN32_WINDOWS},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
