@@ -12,6 +12,7 @@
 #include "effects/colour/contrast.h"
 #include "effects/colour/gamma.h"
 #include "effects/colour/hsv.h"
+#include "effects/colour/statistics.h"
 #include "effects/compose/bit_depth.h"
 #include "effects/compose/compare.h"
 #include "effects/compose/composite.h"
@@ -48,10 +49,13 @@ constexpr MethodList kPictureMethods[] = {
     ShearMethods,
     CompareMethods,
     ContrastMethods,
+    AverageContrastMethods,
     GammaMethods,
     HsvMethods,
+    AverageHsvMethods,
     AdjustRgbDeltaMethods,
     AdjustRgbMatrixMethods,
+    AverageRgbStatisticsMethods,
     AverageRgbMethods,
     CompositeMethods,
     ThresholdMethods,

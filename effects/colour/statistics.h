@@ -1,0 +1,59 @@
+// Vimo_GetAverageRGB, Vimo_GetAverageContrast and Vimo_GetAverageHSV: measurements over the
+// selected pixels, returned through ByRef outputs. The sums are 64 bits wide, enough for any
+// picture the host can make; smaller selections give exactly what 32-bit sums give.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "effects/colour/hsv_model.h"
+#include "host/plugin_abi.h"
+
+namespace vimo {
+
+// The entries of the "picture" extension, each list in registration order.
+std::span<const REALmethodDefinition> AverageContrastMethods();
+std::span<const REALmethodDefinition> AverageHsvMethods();
+std::span<const REALmethodDefinition> AverageRgbStatisticsMethods();
+
+// Channel sums and the pixel count.
+struct ChannelSums {
+    uint64_t red = 0;
+    uint64_t green = 0;
+    uint64_t blue = 0;
+    int64_t count = 0;
+    void operator()(uint32_t colour) {
+        red += (colour >> 16) & 255;
+        green += (colour >> 8) & 255;
+        blue += colour & 255;
+        ++count;
+    }
+};
+
+// Sums of each channel's distance from its centre channel.
+struct ContrastSums {
+    int centreRed;
+    int centreGreen;
+    int centreBlue;
+    uint64_t red = 0;
+    uint64_t green = 0;
+    uint64_t blue = 0;
+    int64_t count = 0;
+    void operator()(uint32_t colour);
+};
+
+// Brightness (largest channel / 256) and saturation ((largest − smallest) / largest) sums in
+// doubles, added in visiting order, with the channel sums for the hue of the average colour.
+struct HsvSums {
+    double brightness = 0.0;
+    double saturation = 0.0;
+    ChannelSums channels;
+    void operator()(uint32_t colour);
+};
+
+void GetAverageRgb(REALpicture source, REALobject rectangle, int32_t* red, int32_t* green, int32_t* blue);
+void GetAverageContrast(REALpicture source, REALobject rectangle, uint32_t center, int32_t* red, int32_t* green,
+                        int32_t* blue);
+void GetAverageHsv(REALpicture source, REALobject rectangle, double* hue, double* saturation, double* brightness);
+
+}  // namespace vimo

@@ -1,0 +1,68 @@
+// The frame of the read-only region operations: lock the source (→ 3), clip the selection
+// (→ 29), and hand every selected pixel's colour to a visitor, rows top to bottom, columns left
+// to right. The codec loop is the reference; 16-, 24- and 32-bit sources get loops that inline
+// their reader and must visit the same colours.
+#pragma once
+
+#include <cstdint>
+
+#include "effects/frame/last_error.h"
+#include "effects/pictures/codecs.h"
+#include "effects/pictures/operation_frame.h"
+
+namespace vimo {
+
+// The reference loop: every selected pixel through ReadColor.
+template <typename Visitor>
+void ScanLoopReference(const LockedPicture& source, const Selection& selection, Visitor& visit) {
+    for (int32_t y = selection.top; y <= selection.bottom; ++y) {
+        const uint8_t* row = source.RowAddress(y);
+        for (int32_t x = selection.left; x <= selection.right; ++x) {
+            visit(ReadColor(source, row, x));
+        }
+    }
+}
+
+namespace loops {
+
+template <typename F, typename Visitor>
+void ScanLoop(const LockedPicture& source, const Selection& selection, Visitor& visit) {
+    for (int32_t y = selection.top; y <= selection.bottom; ++y) {
+        const uint8_t* p = source.RowAddress(y) + ptrdiff_t(selection.left) * F::kBytes;
+        for (int32_t x = selection.left; x <= selection.right; ++x, p += F::kBytes) {
+            visit(F::Read(p));
+        }
+    }
+}
+
+}  // namespace loops
+
+// A specialised loop for 32, 24 and 16 bits, the reference loop otherwise.
+template <typename Visitor>
+void RunScanLoop(const LockedPicture& source, const Selection& selection, Visitor& visit) {
+    switch (source.bitCount()) {
+        case 32: loops::ScanLoop<Pixel32>(source, selection, visit); return;
+        case 24: loops::ScanLoop<Pixel24>(source, selection, visit); return;
+        case 16: loops::ScanLoop<Pixel16>(source, selection, visit); return;
+        default: ScanLoopReference(source, selection, visit); return;
+    }
+}
+
+// Steps 3 to 6 of the frame for a region operation; false (LastError set) when the source does
+// not lock or nothing is selected, before any pixel is visited.
+template <typename Visitor>
+bool ScanSelection(REALpicture sourcePicture, REALobject rectangle, Visitor& visit) {
+    LockedPicture source;
+    if (!LockSource(source, sourcePicture)) {
+        return false;
+    }
+    Selection selection;
+    if (!ClipSelection(rectangle, source.width(), source.height(), &selection)) {
+        LastError = kErrorInvalidSelection;
+        return false;
+    }
+    RunScanLoop(source, selection, visit);
+    return true;
+}
+
+}  // namespace vimo
