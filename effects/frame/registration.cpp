@@ -17,6 +17,7 @@
 #include "effects/compose/compare.h"
 #include "effects/compose/composite.h"
 #include "effects/compose/threshold.h"
+#include "effects/compose/transition.h"
 #include "effects/frame/colour_matrix.h"
 #include "effects/frame/last_error.h"
 #include "effects/frame/rectangle.h"
@@ -59,6 +60,7 @@ constexpr MethodList kPictureMethods[] = {
     AverageRgbMethods,
     CompositeMethods,
     ThresholdMethods,
+    TransitionMethods,
 };
 
 // "Vimo_MakeFolderItem(vRefNum as integer, parID as integer, name as string) as FolderItem":
