@@ -22,6 +22,7 @@
 #include "effects/frame/last_error.h"
 #include "effects/frame/rectangle.h"
 #include "effects/geometry/flip_rotate.h"
+#include "effects/geometry/rotate_by_shear.h"
 #include "effects/geometry/shear.h"
 #include "effects/geometry/stretch.h"
 #include "host/host_routines.h"
@@ -48,6 +49,7 @@ constexpr MethodList kPictureMethods[] = {
     FlipRotateMethods,
     StretchMethods,
     ShearMethods,
+    FreeRotateByShearMethods,
     CompareMethods,
     ContrastMethods,
     AverageContrastMethods,

@@ -2,6 +2,7 @@
 // failing one sets the code, and a picture locked together with its own mask (greyscale).
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 
@@ -58,5 +59,19 @@ struct MaskedPicture {
         return picture.Detach();
     }
 };
+
+// Makes one stage's picture, with its mask when `withMask`; LastError = `code` when it cannot be
+// made (a side outside 1..INT32_MAX cannot).
+inline bool MakeStage(MaskedPicture& stage, bool withMask, int64_t width, int64_t height, int32_t depth,
+                      int32_t code) {
+    const bool sized = width >= 1 && width <= INT32_MAX && height >= 1 && height <= INT32_MAX;
+    const int32_t w = sized ? int32_t(width) : 0;
+    const int32_t h = sized ? int32_t(height) : 0;
+    if (!(withMask ? stage.LockNew(w, h, depth) : LockNewResult(stage.picture, w, h, depth))) {
+        LastError = code;
+        return false;
+    }
+    return true;
+}
 
 }  // namespace vimo

@@ -338,8 +338,7 @@ REALpicture Shear(ShearDirection direction, REALpicture sourcePicture, int32_t w
     }
     const int32_t depth = RaisedDepth(source.picture.bitCount());
     MaskedPicture result;
-    if (!(masked ? result.LockNew(width, height, depth) : LockNewResult(result.picture, width, height, depth))) {
-        LastError = kErrorResultLock;
+    if (!MakeStage(result, masked, width, height, depth, kErrorResultLock)) {
         return nullptr;
     }
     if (masked) {

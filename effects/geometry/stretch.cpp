@@ -124,11 +124,7 @@ void ResampleLoop(const R& reader, const LockedPicture& source, const LockedPict
 REALpicture RunStages(MaskedPicture& source, bool masked, int32_t width, int32_t height) {
     const int32_t depth = RaisedDepth(source.picture.bitCount());
     auto make = [&](MaskedPicture& stage, int32_t w, int32_t h, int32_t code) {
-        const bool made = masked ? stage.LockNew(w, h, depth) : LockNewResult(stage.picture, w, h, depth);
-        if (!made) {
-            LastError = code;
-        }
-        return made;
+        return MakeStage(stage, masked, w, h, depth, code);
     };
     auto resample = [&](const MaskedPicture& from, const MaskedPicture& to) {
         ResampleRows(from.picture, to.picture);

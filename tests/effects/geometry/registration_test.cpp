@@ -21,6 +21,10 @@ TEST(GeometryRegistration, FirstEntriesOfThePictureExtension) {
         "Vimo_ShearVertical(width as integer, height as integer, shear as double, frame_color as color) as picture",
         "Vimo_ShearVertical(width as integer, height as integer, shear as double, frame_color as color, accelerated as "
         "boolean) as picture",
+        "Vimo_FreeRotateByShear(rotation as double) as picture",
+        "Vimo_FreeRotateByShear(rotation as double, accelerated as boolean) as picture",
+        "Vimo_FreeRotateByShear(rotation as double, frame_color as color) as picture",
+        "Vimo_FreeRotateByShear(rotation as double, frame_color as color, accelerated as boolean) as picture",
     };
     std::vector<std::string> picture;
     for (const rt::Host::Registration& entry : fxtest::Host().registrations()) {
