@@ -60,6 +60,19 @@ struct MaskedPicture {
     }
 };
 
+// Locks the receiver (indexed, not owned) and, when `withMask`, its mask; LastError 3 when
+// either does not lock.
+inline bool LockReceiver(MaskedPicture& source, REALpicture picture, bool withMask) {
+    if (!LockSource(source.picture, picture)) {
+        return false;
+    }
+    if (withMask && !source.LockMask()) {
+        LastError = kErrorSourceLock;
+        return false;
+    }
+    return true;
+}
+
 // Makes one stage's picture, with its mask when `withMask`; LastError = `code` when it cannot be
 // made (a side outside 1..INT32_MAX cannot).
 inline bool MakeStage(MaskedPicture& stage, bool withMask, int64_t width, int64_t height, int32_t depth,

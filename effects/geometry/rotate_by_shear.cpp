@@ -65,11 +65,7 @@ REALpicture Rotate(REALpicture sourcePicture, double rotation, const uint32_t* f
     const ShearStages stages{frameColour == nullptr, frameColour != nullptr ? *frameColour : 0};
     const bool masked = stages.masked;
     MaskedPicture source;
-    if (!LockSource(source.picture, sourcePicture)) {
-        return nullptr;
-    }
-    if (masked && !source.LockMask()) {
-        LastError = kErrorSourceLock;
+    if (!LockReceiver(source, sourcePicture, masked)) {
         return nullptr;
     }
     const ShearRotation plan = PlanShearRotation(rotation, source.picture.width(), source.picture.height());

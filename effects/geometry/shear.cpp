@@ -329,11 +329,7 @@ REALpicture Shear(ShearDirection direction, REALpicture sourcePicture, int32_t w
     }
     const bool masked = frameColour == nullptr;
     MaskedPicture source;
-    if (!LockSource(source.picture, sourcePicture)) {
-        return nullptr;
-    }
-    if (masked && !source.LockMask()) {
-        LastError = kErrorSourceLock;
+    if (!LockReceiver(source, sourcePicture, masked)) {
         return nullptr;
     }
     const int32_t depth = RaisedDepth(source.picture.bitCount());

@@ -238,17 +238,13 @@ REALpicture Stretch(REALpicture sourcePicture, int32_t width, int32_t height) {
                          {height < 1 || height >= kStretchTargetLimit, kErrorStretchHeight}})) {
         return nullptr;
     }
+    const bool masked = REALGetPictureMask(sourcePicture, false) != nullptr;
     MaskedPicture source;
-    if (!LockSource(source.picture, sourcePicture)) {
+    if (!LockReceiver(source, sourcePicture, masked)) {
         return nullptr;
     }
     if (!PassEveryCheck({{source.picture.width() > kStretchMaxReduction * width, kErrorStretchWidth},
                          {source.picture.height() > kStretchMaxReduction * height, kErrorStretchHeight}})) {
-        return nullptr;
-    }
-    const bool masked = REALGetPictureMask(sourcePicture, false) != nullptr;
-    if (masked && !source.LockMask()) {
-        LastError = kErrorSourceLock;
         return nullptr;
     }
     return RunStages(source, masked, width, height);
