@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "runtime/c_types.h"
 #include "runtime/classes.h"
 #include "runtime/host.h"
 #include "runtime/objects.h"
@@ -15,31 +16,6 @@
 
 namespace rt {
 namespace {
-
-// How a declared BASIC type travels in C.
-enum class CType { Integer, Double, Boolean, Color, String, Object, IntegerRef, DoubleRef, Unsupported };
-
-CType TypeOf(const std::string& type, bool byRef) {
-    if (byRef) {
-        return type == "integer" ? CType::IntegerRef : type == "double" ? CType::DoubleRef : CType::Unsupported;
-    }
-    if (type == "integer") return CType::Integer;
-    if (type == "double") return CType::Double;
-    if (type == "boolean") return CType::Boolean;
-    if (type == "color") return CType::Color;
-    if (type == "string") return CType::String;
-    return CType::Object;
-}
-
-ffi_type* FfiType(CType type) {
-    switch (type) {
-        case CType::Integer: return &ffi_type_sint32;
-        case CType::Double: return &ffi_type_double;
-        case CType::Boolean: return &ffi_type_uint8;
-        case CType::Color: return &ffi_type_uint32;
-        default: return &ffi_type_pointer;
-    }
-}
 
 bool InInt32(int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; }
 

@@ -3,6 +3,7 @@
 #include "runtime/host.h"
 
 #include "runtime/classes.h"
+#include "runtime/controls.h"
 #include "runtime/objects.h"
 #include "runtime/pictures.h"
 #include "runtime/registry.h"
@@ -13,6 +14,8 @@ namespace rt {
 
 struct Host::State {
     double version = 5.5;
+    bool inRuntime = true;
+    int32_t win32Charset = 0;
     std::vector<std::string> messages;
     std::function<void(const std::string&)> sink;
     std::vector<int32_t> pluginVersions;
@@ -29,6 +32,9 @@ Host::Host() : state_(std::make_unique<State>()) {
     AddStringRoutines();
     AddPictureRoutines();
     AddRegistrationRoutines();
+    AddControlRoutines();
+    AddEventRoutines();
+    AddGraphicsRoutines();
 }
 
 Host& Host::get() {
@@ -38,6 +44,10 @@ Host& Host::get() {
 
 void Host::setVersion(double version) { state_->version = version; }
 double Host::version() const { return state_->version; }
+void Host::setInRuntime(bool inRuntime) { state_->inRuntime = inRuntime; }
+bool Host::inRuntime() const { return state_->inRuntime; }
+void Host::setWin32Charset(int32_t charset) { state_->win32Charset = charset; }
+int32_t Host::win32Charset() const { return state_->win32Charset; }
 void Host::setPictureByteLimit(uint64_t bytes) { SetPictureByteLimit(bytes); }
 REALResolver Host::resolver() const { return &ResolveHostRoutine; }
 const std::vector<int32_t>& Host::pluginVersions() const { return state_->pluginVersions; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/plugin_abi.h"
+#include "platform/types.h"
 
 namespace rt {
 
@@ -90,6 +91,10 @@ public:
     void setVersion(double version);  // what REALGetRBVersion reports; default 5.5
     double version() const;
     void setPictureByteLimit(uint64_t bytes);  // pixel data allowed per picture; default 1 GiB
+    void setInRuntime(bool inRuntime);  // what REALinRuntime reports: false at design time; default true
+    bool inRuntime() const;
+    void setWin32Charset(int32_t charset);  // what REALGetWin32Charset reports; default 0
+    int32_t win32Charset() const;
     REALResolver resolver() const;
 
     // Plug-ins. Loading a library already loaded does nothing more and succeeds.
@@ -125,6 +130,8 @@ public:
     std::string className(REALobject object) const;
     size_t liveObjects() const;
     size_t liveStrings() const;
+    size_t liveControls() const;       // control instances not yet destroyed
+    size_t liveEventClosures() const;  // event handlers handed to plug-ins, not yet freed
 
     // Pictures: packed bottom-up DIBs in global-memory handles.
     ObjectRef newPicture(int32_t width, int32_t height, int32_t depth);  // 16, 24, 32; white
@@ -154,6 +161,89 @@ private:
     Host();
     struct State;
     std::unique_ptr<State> state_;
+};
+
+// A BASIC event handler: `args` holds the control instance, then the declared arguments;
+// ByRef arguments are written back from it. The result must fit the declared result type
+// (ignored when the event declares none).
+using EventHandler = std::function<Value(std::vector<Value>& args)>;
+
+// Modifier bits of clicks and keys, as the host passes them.
+enum : int32_t {
+    kModifierCommand = 0x100,  // the Ctrl key on Windows
+    kModifierShift = 0x200,
+    kModifierOption = 0x800,   // Alt
+};
+
+// Bits of the control's state-changed callback.
+enum : uint32_t {
+    kStateActivation = 1,  // the host window became active or inactive
+    kStateEnabled = 2,
+    kStateVisibility = 4,  // the control or its tab panel was shown or hidden
+    kStateBounds = 8,
+};
+
+struct ControlBounds {
+    int32_t left = 0;  // in the host window's client coordinates
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// A control of a registered control class in a visible host window of its own: the client
+// drives its behaviour callbacks as the host would and implements its BASIC events. Going away
+// closes the control (when opened), destroys its windows and gives up the instance.
+class Control {
+public:
+    // Constructs a control of `className` at `bounds` in a new host window at (windowLeft,
+    // windowTop) on the desktop, as wide and high as the bounds plus their left and top margin
+    // again; null when no control class has that name or a window cannot be made.
+    static std::unique_ptr<Control> create(const std::string& className, const ControlBounds& bounds,
+                                           int32_t windowLeft = 0, int32_t windowTop = 0);
+    ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    REALcontrolInstance instance() const;
+    Value value() const;         // the instance as a receiver or argument of calls
+    HWND window() const;         // the control's own child window (null once closed)
+    HWND hostWindow() const;     // the top-level host window holding it (null once closed)
+
+    // False when the control declares no event of that name.
+    bool implement(const std::string& eventName, EventHandler handler);
+
+    void open();
+    void paint();           // the redraw callback, with a graphics drawing into the control's window
+    bool update();          // paints when REALInvalidateControl asked for it; true if it did
+    size_t invalidations() const;  // REALInvalidateControl calls so far
+    void close();
+
+    // Input as the host delivers it. Click, drag and mouse-up take parent coordinates;
+    // mouse-move takes control coordinates. `notches` of the wheel: positive toward the user.
+    bool click(int32_t x, int32_t y, int32_t modifiers = 0);
+    void drag(int32_t x, int32_t y);
+    void mouseUp(int32_t x, int32_t y);
+    bool keyDown(int32_t charCode, int32_t keyCode, int32_t modifiers = 0);
+    void wheel(int32_t x, int32_t y, int32_t notches);
+    void mouseMove(int32_t x, int32_t y);
+    void mouseExit();
+    void setFocus(bool focused);  // gained or lost focus, as REALSetControlFocus
+    bool focused() const;
+
+    // State the host reports; each change reaches the state-changed callback with its bit.
+    void setBounds(const ControlBounds& bounds);
+    ControlBounds bounds() const;
+    void setVisible(bool visible);
+    void setTabPanelVisible(bool visible);
+    void setEnabled(bool enabled);
+    void setActive(bool active);
+
+    // The control window's picture (its drawing and visible children), 0x00RRGGBB top-down.
+    std::vector<uint32_t> windowPixels(int32_t* width, int32_t* height) const;
+
+private:
+    explicit Control(REALcontrolInstance instance);
+    REALcontrolInstance instance_;
 };
 
 }  // namespace rt

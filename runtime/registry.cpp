@@ -5,6 +5,7 @@
 #include <map>
 
 #include "runtime/classes.h"
+#include "runtime/controls.h"
 #include "runtime/routines.h"
 #include "runtime/strings.h"
 
@@ -104,9 +105,9 @@ void HostRegisterMethod(REALmethodDefinition* method) {
     Note(Host::Registration::Kind::GlobalMethod, "", "method", Text(method->declaration));
 }
 
-// Controls are kept with their offsets; their instances come with the control machinery.
+// Controls are kept with their offsets; their instances are objects of a class of their name.
 void HostRegisterControl(REALcontrol* control) {
-    if (control == nullptr || control->name == nullptr) {
+    if (control == nullptr || control->name == nullptr || !AddControlClass(control)) {
         return;
     }
     control->forSystemUse = kObjectDataOffset;  // the spare words stay the plug-in's

@@ -1,4 +1,5 @@
-// Counts of live host objects, strings, picture locks and global-memory handles.
+// Counts of live host objects, strings, picture locks, global-memory handles, GDI objects, DCs,
+// windows, controls and event closures.
 #include "tests/support/test_support.h"
 
 #include "platform/control.h"
@@ -7,7 +8,17 @@ namespace rt::test {
 
 LiveCounts LiveCounts::now() {
     Host& host = Host::get();
-    return {host.liveObjects(), host.liveStrings(), host.outstandingPictureLocks(), PlatformLiveGlobalHandles()};
+    LiveCounts counts;
+    counts.objects = host.liveObjects();
+    counts.strings = host.liveStrings();
+    counts.pictureLocks = host.outstandingPictureLocks();
+    counts.globalHandles = PlatformLiveGlobalHandles();
+    counts.gdiObjects = PlatformLiveGdiObjects();
+    counts.dcs = PlatformLiveDcs();
+    counts.windows = PlatformLiveWindows();
+    counts.controls = host.liveControls();
+    counts.eventClosures = host.liveEventClosures();
+    return counts;
 }
 
 std::string LiveCounts::growthSince(const LiveCounts& before) const {
@@ -22,6 +33,11 @@ std::string LiveCounts::growthSince(const LiveCounts& before) const {
     note("host strings", before.strings, strings);
     note("picture locks", before.pictureLocks, pictureLocks);
     note("global-memory handles", before.globalHandles, globalHandles);
+    note("GDI objects", before.gdiObjects, gdiObjects);
+    note("DCs", before.dcs, dcs);
+    note("windows", before.windows, windows);
+    note("controls", before.controls, controls);
+    note("event closures", before.eventClosures, eventClosures);
     return growth;
 }
 

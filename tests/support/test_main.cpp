@@ -1,5 +1,5 @@
 // The GoogleTest main of every suite: loads nothing, and fails each test that leaves host
-// objects, strings, picture locks or global-memory handles behind.
+// objects, strings, picture locks, handles, GDI objects, windows or controls behind.
 #include <gtest/gtest.h>
 
 #include "tests/support/test_support.h"

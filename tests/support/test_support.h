@@ -19,12 +19,17 @@ inline Value Str(std::string v) { return Value::string(std::move(v)); }
 inline Value Obj(ObjectRef v) { return Value::objectValue(std::move(v)); }
 inline Value Ref() { return Value::byRefSlot(); }
 
-// Everything a call must give back before it returns.
+// Everything a call must give back before it returns (and a test before it ends).
 struct LiveCounts {
     size_t objects = 0;
     size_t strings = 0;
     size_t pictureLocks = 0;
     size_t globalHandles = 0;
+    size_t gdiObjects = 0;
+    size_t dcs = 0;
+    size_t windows = 0;
+    size_t controls = 0;
+    size_t eventClosures = 0;
 
     static LiveCounts now();
     // What grew since `before`, as "objects 3 -> 4, ..."; empty when nothing did.

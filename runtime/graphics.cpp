@@ -1,0 +1,153 @@
+// Graphics objects: a device context drawing into a picture's DIB or into a control's
+// window, given back when the graphics goes; and drawing a picture, scaled and through its
+// mask, into a graphics.
+#include "platform/control.h"
+#include "platform/gdi/pixels.h"
+#include "runtime/controls.h"
+#include "runtime/objects.h"
+#include "runtime/pictures.h"
+#include "runtime/pictures_data.h"
+#include "runtime/routines.h"
+
+namespace rt {
+
+namespace {
+
+struct GraphicsData {
+    HDC dc;
+    HWND window;          // a window DC's window; null for a picture's DC
+    REALpicture picture;  // one reference: the DIB the DC draws into lives as long as the DC
+};
+
+void DestroyGraphics(void* data) {
+    auto* graphics = static_cast<GraphicsData*>(data);
+    if (graphics->window != nullptr) {
+        ReleaseDC(graphics->window, graphics->dc);
+    } else if (graphics->dc != nullptr) {
+        DeleteDC(graphics->dc);
+    }
+    ReleaseObject(graphics->picture);
+}
+
+ClassInfo* GraphicsClass() {
+    static ClassInfo* cls = BuiltinClass("Graphics", sizeof(GraphicsData), &DestroyGraphics);
+    return cls;
+}
+
+GraphicsData* GraphicsOf(REALobject object) {
+    return IsInstanceOf(object, GraphicsClass()) ? static_cast<GraphicsData*>(BuiltinData(object)) : nullptr;
+}
+
+REALgraphics NewGraphics(HDC dc, HWND window, REALpicture picture) {
+    REALobject graphics = NewBuiltinObject(GraphicsClass());
+    if (graphics == nullptr) {
+        return nullptr;
+    }
+    RetainObject(picture);
+    *GraphicsOf(graphics) = {dc, window, picture};
+    return graphics;
+}
+
+// A new graphics the caller owns, drawing into the picture; null for anything but a 24 or
+// 32-bit picture (the depths a DC can draw into).
+REALgraphics HostPictureGraphics(REALpicture picture) {
+    const PictureData* data = PictureDataOf(picture);
+    if (data == nullptr) {
+        return nullptr;
+    }
+    const HDC dc = PlatformCreateDibDC(data->dib);
+    if (dc == nullptr) {
+        return nullptr;
+    }
+    REALgraphics graphics = NewGraphics(dc, nullptr, picture);
+    if (graphics == nullptr) {
+        DeleteDC(dc);
+    }
+    return graphics;
+}
+
+void* HostGraphicsDC(REALgraphics graphics) {
+    const GraphicsData* data = GraphicsOf(graphics);
+    return data != nullptr ? data->dc : nullptr;
+}
+
+// Mixes `colour` over `under` by a mask's grey level: 0 (black) gives the colour, 255 (white)
+// keeps what lies under it.
+uint32_t ThroughMask(uint32_t colour, uint32_t under, uint32_t level) {
+    if (level == 0) {
+        return colour;
+    }
+    uint32_t mixed = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t a = colour >> shift & 0xFF;
+        const uint32_t b = under >> shift & 0xFF;
+        mixed |= ((a * (255 - level) + b * level + 127) / 255) << shift;
+    }
+    return mixed;
+}
+
+// Draws the source rectangle (sx, sy, sw, sh) of the picture into (x, y, w, h) of the graphics,
+// each target pixel taking the source pixel its position scales to; source pixels outside the
+// picture draw nothing, and the picture's mask lets what lies under it show through.
+void HostDrawPicture(REALgraphics graphics, REALpicture picture, int32_t x, int32_t y, int32_t w, int32_t h,
+                     int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+    const GraphicsData* target = GraphicsOf(graphics);
+    platform::gdi::DcRecord* dc = target != nullptr ? platform::gdi::FindDc(target->dc) : nullptr;
+    if (dc == nullptr || !IsPicture(picture) || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) {
+        return;
+    }
+    DibAccess source(picture);
+    REALpicture maskPicture = PictureMask(picture, false);
+    DibAccess mask(maskPicture);
+    platform::gdi::SurfaceAccess access(*dc);
+    RECT area;
+    if (source.bytes == nullptr || !access.Ok() ||
+        !platform::gdi::ClipTo(access.ClipBox(), x, y, int64_t(x) + w, int64_t(y) + h, &area)) {
+        return;
+    }
+    const bool masked = mask.bytes != nullptr && mask.layout.width == source.layout.width &&
+                        mask.layout.height == source.layout.height;
+    const platform::gdi::Surface& surface = access.Pixels();
+    for (int32_t ty = area.top; ty < area.bottom; ++ty) {
+        const int64_t v = sy + (int64_t(ty) - y) * sh / h;
+        if (v < 0 || v >= source.layout.height) {
+            continue;
+        }
+        for (int32_t tx = area.left; tx < area.right; ++tx) {
+            const int64_t u = sx + (int64_t(tx) - x) * sw / w;
+            if (u < 0 || u >= source.layout.width) {
+                continue;
+            }
+            uint8_t* pixel = platform::gdi::PixelAt(surface, tx, ty);
+            uint32_t colour = DibColour(source.bytes, source.layout, int32_t(u), int32_t(v));
+            if (masked) {
+                const uint32_t grey = DibColour(mask.bytes, mask.layout, int32_t(u), int32_t(v));
+                const uint32_t level = ((grey >> 16 & 0xFF) + (grey >> 8 & 0xFF) + (grey & 0xFF)) / 3;
+                colour = ThroughMask(colour, platform::gdi::ReadXrgb(pixel, surface.format), level);
+            }
+            platform::gdi::WriteXrgb(pixel, surface.format, colour);
+        }
+    }
+}
+
+}  // namespace
+
+REALgraphics NewWindowGraphics(HWND window) {
+    const HDC dc = GetDC(window);
+    if (dc == nullptr) {
+        return nullptr;
+    }
+    REALgraphics graphics = NewGraphics(dc, window, nullptr);
+    if (graphics == nullptr) {
+        ReleaseDC(window, dc);
+    }
+    return graphics;
+}
+
+void AddGraphicsRoutines() {
+    AddHostRoutine("pluginPictureGraphicsGetter", reinterpret_cast<void*>(&HostPictureGraphics));
+    AddHostRoutine("REALGraphicsDC", reinterpret_cast<void*>(&HostGraphicsDC));
+    AddHostRoutine("RuntimeGraphicsDrawPicture", reinterpret_cast<void*>(&HostDrawPicture));
+}
+
+}  // namespace rt
