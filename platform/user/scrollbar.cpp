@@ -287,8 +287,17 @@ void MouseMove(HWND handle, int64_t x, int64_t y) {
         return;
     }
     const Geometry g = Measure(*window, state);
-    const auto start = int32_t(std::clamp<int64_t>(along - state.grab, g.arrow, g.arrow + std::max<int64_t>(g.Span(), 0)));
-    const int position = PositionAt(state, g, start);
+    // Far from the bar (eight thicknesses aside, two beyond an end) the thumb goes back to
+    // where the drag began, as Windows lets a drag be abandoned.
+    const int64_t across = vertical ? x : y;
+    const bool near = across >= -8 * g.thickness && across < 9 * g.thickness && along >= -2 * g.thickness &&
+                      along < g.length + 2 * g.thickness;
+    ScrollState resting = state;
+    resting.pressed = Part::None;
+    const auto start = near ? int32_t(std::clamp<int64_t>(along - state.grab, g.arrow,
+                                                          g.arrow + std::max<int64_t>(g.Span(), 0)))
+                            : int32_t(Measure(*window, resting).thumbStart);
+    const int position = near ? PositionAt(state, g, start) : state.pos;
     if (start != state.thumbStart) {
         state.thumbStart = start;
         Paint(handle);

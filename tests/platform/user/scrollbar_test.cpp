@@ -145,12 +145,20 @@ TEST_F(ScrollBars, ThumbDragsTrackAndReleasePositions) {
     EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 50);
     PlatformMouseMove(108, 172);  // no change, no message
     EXPECT_TRUE(Scrolls().empty());
-    PlatformMouseMove(300, 400);  // far below and aside: the bottom of the track
+    // Within two thicknesses beyond the ends (y -32..147) the thumb follows, held in the track;
+    // farther, or eight thicknesses aside (x -128..143), it goes back to where it began.
+    PlatformMouseMove(108, 245);
     EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 100}}));
-    PlatformMouseMove(108, 0);
-    EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 0}}));
-    PlatformMouseMove(108, 155);  // top at 16 + 34: the middle again
+    PlatformMouseMove(108, 248);
     EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 50}}));
+    PlatformMouseMove(108, 68);
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 0}}));
+    PlatformMouseMove(243, 68);
+    EXPECT_TRUE(Scrolls().empty());
+    PlatformMouseMove(244, 68);
+    EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 50}}));
+    PlatformMouseMove(108, 155);  // top at 16 + 34: the middle, already reported
+    EXPECT_TRUE(Scrolls().empty());
     PlatformMouseMove(108, 159);  // top at 54: 38 * 100 / 68 = 55.9
     PlatformMouseButton(108, 159, 0, FALSE);
     EXPECT_EQ(Scrolls(), (Scroll{{SB_THUMBTRACK, 56}, {SB_THUMBPOSITION, 56}, {SB_ENDSCROLL, 0}}));
