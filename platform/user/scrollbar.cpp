@@ -240,6 +240,7 @@ void ButtonDown(HWND handle, int64_t x, int64_t y) {
         state.thumbStart = int32_t(g.thumbStart);
         state.grab = int32_t(along - g.thumbStart);
         state.trackPos = state.pos;
+        state.tracking = true;
     }
     SetCapture(handle);
     Paint(handle);
@@ -320,10 +321,14 @@ void ButtonUp(HWND handle) {
     KillTimer(handle, kRepeatTimer);
     const int track = state.trackPos;
     Paint(handle);
+    // The parent reads the track position while it handles SB_THUMBPOSITION.
     if (part == Part::Thumb) {
         Notify(handle, SB_THUMBPOSITION, track);
     }
     Notify(handle, SB_ENDSCROLL, 0);
+    if (Window* still = Find(handle)) {
+        still->scroll->tracking = false;
+    }
     if (GetCapture() == handle) {
         ReleaseCapture();
     }
@@ -375,6 +380,7 @@ LRESULT CALLBACK ScrollBarProcedure(HWND handle, UINT message, WPARAM wParam, LP
             if (reinterpret_cast<HWND>(lParam) != handle && window->scroll->pressed != Part::None) {
                 window->scroll->pressed = Part::None;
                 window->scroll->pressedShown = false;
+                window->scroll->tracking = false;
                 KillTimer(handle, kRepeatTimer);
                 Paint(handle);
             }
@@ -482,7 +488,7 @@ BOOL WINAPI GetScrollInfo(HWND window, int bar, LPSCROLLINFO info) {
         info->nPos = state->pos;
     }
     if ((info->fMask & SIF_TRACKPOS) != 0 && info->cbSize == sizeof(SCROLLINFO)) {
-        info->nTrackPos = state->pressed == user::Part::Thumb ? state->trackPos : state->pos;
+        info->nTrackPos = state->tracking ? state->trackPos : state->pos;
     }
     return (info->fMask & SIF_ALL) != 0 ? TRUE : FALSE;
 }

@@ -20,6 +20,7 @@ struct ScrollState {
     int pos = 0;
     int trackPos = 0;
     Part pressed = Part::None;  // the part held down
+    bool tracking = false;      // the thumb is dragged: until SB_ENDSCROLL has been sent
     bool pressedShown = false;  // the mouse is still over it
     int32_t thumbStart = 0;     // while dragging the thumb: its first pixel along the bar
     int32_t grab = 0;           // where along the thumb it was taken

@@ -205,6 +205,39 @@ TEST_F(ScrollBars, HeldPartsRepeatTheirCommand) {
     PlatformUseRealTicks();
 }
 
+// The grid's way: the parent is subclassed, reads the track position while it handles
+// SB_THUMBTRACK and SB_THUMBPOSITION, and sets the bar's position itself.
+WNDPROC g_parentProcedure = nullptr;
+std::vector<std::pair<int, int>> g_tracked;  // (code, track position read then)
+
+LRESULT CALLBACK Subclassed(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_VSCROLL) {
+        HWND bar = reinterpret_cast<HWND>(lParam);
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(bar, SB_CTL, &info);
+        g_tracked.emplace_back(LOWORD(wParam), info.nTrackPos);
+        if (LOWORD(wParam) == SB_THUMBPOSITION) {
+            SetScrollPos(bar, SB_CTL, info.nTrackPos, TRUE);
+        }
+        return 0;
+    }
+    return CallWindowProcW(g_parentProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(ScrollBars, TheTrackPositionHoldsUntilTheDragHasEnded) {
+    g_parentProcedure =
+        reinterpret_cast<WNDPROC>(SetWindowLongW(parent_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclassed)));
+    g_tracked.clear();
+    SetScrollPos(bar_, SB_CTL, 50, TRUE);
+    PlatformMouseButton(108, 155, 0, TRUE);
+    PlatformMouseMove(108, 172);
+    PlatformMouseButton(108, 172, 0, FALSE);
+    EXPECT_EQ(g_tracked, (Scroll{{SB_THUMBTRACK, 75}, {SB_THUMBPOSITION, 75}, {SB_ENDSCROLL, 75}}));
+    EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 75);
+    EXPECT_EQ(TrackPos(), 75);
+    SetWindowLongW(parent_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_parentProcedure));
+}
+
 TEST_F(ScrollBars, HorizontalBarsSendHorizontalMessages) {
     DestroyWindow(bar_);
     bar_ = CreateWindowExA(0, "ScrollBar", nullptr, WS_CHILD | WS_VISIBLE, 0, 100, 116, 16, parent_, nullptr, nullptr,
