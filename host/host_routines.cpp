@@ -36,6 +36,10 @@ private:
 
 void HostSetResolver(REALResolver resolver) { g_resolver = resolver; }
 
+bool HostRoutineAvailable(const char* routineName) {
+    return g_resolver != nullptr && g_resolver(routineName) != nullptr;
+}
+
 void RegisterPluginVersion(int32_t version) {
     static HostRoutine<void(int32_t)> routine("RegisterPluginVersion");
     return routine(version);

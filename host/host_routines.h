@@ -6,6 +6,8 @@
 
 // Stores the resolver that every later lookup goes through (REALPluginMain's first step).
 void HostSetResolver(REALResolver resolver);
+// Whether the host offers a routine (for the callers that pick a fallback when it does not).
+bool HostRoutineAvailable(const char* routineName);
 
 // Registration and objects.
 void RegisterPluginVersion(int32_t version);
