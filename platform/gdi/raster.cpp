@@ -117,6 +117,34 @@ void DrawLine(const SurfaceAccess& access, POINT from, POINT to, const PenData& 
     }
 }
 
+// Mixes 0x00RRGGBB `xrgb` into `count` pixels by their coverage a: each channel becomes
+// (colour x a + pixel x (255 - a) + 127) / 255, computed as (v + (v >> 8)) >> 8 with
+// v = colour x a + pixel x (255 - a) + 128, which is exact for every v up to 255 x 255 (so a
+// of 0 keeps the pixel and 255 gives the colour, without a branch). 32-bit pixels carry red
+// and blue side by side in 16-bit lanes that never reach each other; their fourth byte stays.
+template <PixelFormat Format>
+void BlendRow(uint8_t* pixel, const uint8_t* mask, int32_t count, uint32_t xrgb) {
+    constexpr int kStep = Format == PixelFormat::Xrgb32 ? 4 : 3;
+    for (int32_t i = 0; i < count; ++i, pixel += kStep) {
+        const uint32_t alpha = mask[i];
+        if constexpr (Format == PixelFormat::Xrgb32) {
+            uint32_t old;
+            std::memcpy(&old, pixel, 4);
+            uint32_t rb = (xrgb & 0xFF00FFu) * alpha + (old & 0xFF00FFu) * (255 - alpha) + 0x800080u;
+            uint32_t g = (xrgb >> 8 & 0xFFu) * alpha + (old >> 8 & 0xFFu) * (255 - alpha) + 0x80u;
+            rb = (rb + (rb >> 8 & 0xFF00FFu)) >> 8 & 0xFF00FFu;
+            g = (g + (g >> 8)) >> 8;
+            const uint32_t blended = rb | g << 8 | (old & 0xFF000000u);
+            std::memcpy(pixel, &blended, 4);
+        } else {
+            for (int channel = 0; channel < 3; ++channel) {
+                const uint32_t v = (xrgb >> (8 * channel) & 0xFFu) * alpha + pixel[channel] * (255 - alpha) + 128;
+                pixel[channel] = uint8_t((v + (v >> 8)) >> 8);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void FillSolid(const SurfaceAccess& access, const RECT& area, COLORREF colour) {
@@ -131,18 +159,13 @@ void BlendMask(const SurfaceAccess& access, int32_t x, int32_t y, const uint8_t*
         return;
     }
     const Surface& surface = access.Pixels();
-    const uint32_t source[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
     for (int32_t row = area.top; row < area.bottom; ++row) {
         const uint8_t* mask = coverage + (int64_t(row) - y) * pitch + (int64_t(area.left) - x);
-        uint8_t* pixel = PixelAt(surface, area.left, row);
-        for (int32_t column = area.left; column < area.right; ++column, ++mask, pixel += surface.BytesPerPixel()) {
-            const uint32_t alpha = *mask;
-            if (alpha == 0) {
-                continue;
-            }
-            for (int channel = 0; channel < 3; ++channel) {
-                pixel[channel] = uint8_t((source[channel] * alpha + pixel[channel] * (255 - alpha) + 127) / 255);
-            }
+        uint8_t* pixels = PixelAt(surface, area.left, row);
+        if (surface.format == PixelFormat::Xrgb32) {
+            BlendRow<PixelFormat::Xrgb32>(pixels, mask, area.right - area.left, ToXrgb(colour));
+        } else {
+            BlendRow<PixelFormat::Bgr24>(pixels, mask, area.right - area.left, ToXrgb(colour));
         }
     }
 }

@@ -11,7 +11,10 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-class RasterTest : public GdiTest {};
+class RasterTest : public GdiTest {
+protected:
+    static inline const platform::gdi::Surface* current = nullptr;  // served by a test's hooks
+};
 
 struct RectCase {
     const char* name;
@@ -258,6 +261,47 @@ TEST_F(RasterTest, BlendMaskAndFillSolidKeepToTheClipBox) {
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 4; ++x) {
             EXPECT_EQ(GetPixel(canvas.dc(), x, y), expected[y][x]) << x << ", " << y;
+        }
+    }
+}
+
+// The 32-bit loop (two channels a lane) against the 24-bit loop (a channel at a time) on
+// random pixels and coverage, pixel for pixel.
+TEST_F(RasterTest, BlendLoopsAgreeOnRandomPixels) {
+    namespace gdi = platform::gdi;
+    std::mt19937 random(7);
+    std::vector<uint32_t> wide(16 * 8);
+    std::vector<uint8_t> narrow(16 * 8 * 3);
+    std::vector<uint8_t> coverage(16 * 8);
+    for (int round = 0; round < 50; ++round) {
+        for (size_t i = 0; i < wide.size(); ++i) {
+            wide[i] = random() & 0xFFFFFFu;
+            narrow[i * 3] = uint8_t(wide[i]);
+            narrow[i * 3 + 1] = uint8_t(wide[i] >> 8);
+            narrow[i * 3 + 2] = uint8_t(wide[i] >> 16);
+            const uint32_t pick = random() % 4;
+            coverage[i] = pick == 0 ? 0 : pick == 1 ? 255 : uint8_t(random());
+        }
+        const COLORREF colour = random() & 0xFFFFFFu;
+        const gdi::Surface surfaces[] = {
+            {reinterpret_cast<uint8_t*>(wide.data()), 16 * 4, 16, 8, gdi::PixelFormat::Xrgb32},
+            {narrow.data(), 16 * 3, 16, 8, gdi::PixelFormat::Bgr24},
+        };
+        for (const gdi::Surface& surface : surfaces) {
+            const gdi::WindowSurfaceHooks previous = gdi::SetWindowSurfaceHooks(
+                {[](HWND, bool, gdi::Surface* out) { *out = *current; return true; }, [](HWND, bool) {}});
+            current = &surface;
+            HDC dc = gdi::NewWindowDc(nullptr, false);
+            {
+                gdi::SurfaceAccess access(*gdi::FindDc(dc));
+                gdi::BlendMask(access, 0, 0, coverage.data(), 16, 8, 16, colour);
+            }
+            gdi::EndWindowDc(dc);
+            gdi::SetWindowSurfaceHooks(previous);
+        }
+        for (size_t i = 0; i < wide.size(); ++i) {
+            const uint32_t fromNarrow = uint32_t(narrow[i * 3 + 2]) << 16 | uint32_t(narrow[i * 3 + 1]) << 8 | narrow[i * 3];
+            ASSERT_EQ(wide[i], fromNarrow) << "pixel " << i << " coverage " << int(coverage[i]);
         }
     }
 }
