@@ -23,6 +23,7 @@
 #include "effects/frame/rectangle.h"
 #include "effects/geometry/flip_rotate.h"
 #include "effects/geometry/rotate_by_shear.h"
+#include "effects/geometry/rotate_direct.h"
 #include "effects/geometry/shear.h"
 #include "effects/geometry/stretch.h"
 #include "host/host_routines.h"
@@ -50,6 +51,7 @@ constexpr MethodList kPictureMethods[] = {
     StretchMethods,
     ShearMethods,
     FreeRotateByShearMethods,
+    FreeRotateDirectMethods,
     CompareMethods,
     ContrastMethods,
     AverageContrastMethods,

@@ -25,6 +25,8 @@ TEST(GeometryRegistration, FirstEntriesOfThePictureExtension) {
         "Vimo_FreeRotateByShear(rotation as double, accelerated as boolean) as picture",
         "Vimo_FreeRotateByShear(rotation as double, frame_color as color) as picture",
         "Vimo_FreeRotateByShear(rotation as double, frame_color as color, accelerated as boolean) as picture",
+        "Vimo_FreeRotateDirect(rotation as double, frame_color as color) as picture",
+        "Vimo_FreeRotateDirect(rotation as double, frame_color as color, accelerated as boolean) as picture",
     };
     std::vector<std::string> picture;
     for (const rt::Host::Registration& entry : fxtest::Host().registrations()) {
@@ -32,6 +34,7 @@ TEST(GeometryRegistration, FirstEntriesOfThePictureExtension) {
             picture.push_back(entry.declaration);
         }
     }
+    ASSERT_EQ(expected.size(), 18u);
     ASSERT_GE(picture.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(picture.begin(), picture.begin() + ptrdiff_t(expected.size())), expected);
 }

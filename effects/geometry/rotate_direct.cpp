@@ -1,0 +1,260 @@
+// The direct rotation: checks (source 2, rotation 22, the later one kept); the quarter turn as the
+// public operation (which leaves 3 or 5); the turned picture locked as owned (4) so that
+// unlocking it releases it; the result made (5); then each row traced back exactly up to its
+// first covered pixel and walked from there by whole-pixel steps.
+#include "effects/geometry/rotate_direct.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "effects/frame/registration.h"
+#include "effects/geometry/flip_rotate.h"
+#include "effects/geometry/geometry_frame.h"
+#include "effects/pictures/pixel_formats.h"
+
+namespace vimo {
+
+namespace {
+
+constexpr double kPi = 3.14159;
+constexpr double kTwoPi = 6.28318;
+constexpr double kFiveQuarterPi = 3.9269875;
+constexpr double kThreeHalfPi = 4.712385;
+constexpr double kThreePi = 9.42477;
+constexpr double kPixel = 1048576.0;  // one pixel in sixteenths × 65536
+constexpr int64_t kUnit = 65536;
+
+double InRange(double angle) {
+    if (angle < 0) {
+        angle += kTwoPi;
+    }
+    if (angle > kTwoPi) {
+        angle -= kTwoPi;
+    }
+    return angle;
+}
+
+// A double truncated or floored into 64 bits, saturating far beyond any picture.
+int64_t Saturated(double value) {
+    constexpr double kLimit = 4.0e18;
+    if (!(value > -kLimit)) {
+        return value != value ? 0 : -int64_t(kLimit);
+    }
+    return value < kLimit ? int64_t(value) : int64_t(kLimit);
+}
+
+int64_t FloorDiv16(int64_t value) { return value >= 0 ? value / 16 : -((-value + 15) / 16); }
+
+// Weight of the first cell of a box edge at `start` sixteenths: what of its pixel lies inside.
+int64_t FirstWeight(int64_t start) {
+    if (start >= 0) {
+        return 16 - start % 16;
+    }
+    const int64_t rest = (-start) % 16;
+    return rest == 0 ? 16 : rest;
+}
+
+// The box of one result pixel in sixteenths of the turned picture, inclusive.
+struct Box {
+    int64_t top, bottom, left, right;
+};
+
+// The sums over the box: Q pixels inside the picture through `read`, the rest as `frame`.
+template <typename Read>
+bool Average(const DirectRotation& plan, const Box& box, uint32_t frame, Read&& read, uint32_t* colour) {
+    if (box.top >= 16 * int64_t(plan.sourceHeight) || box.bottom < 0 || box.left >= 16 * int64_t(plan.sourceWidth) ||
+        box.right < 0) {
+        return false;
+    }
+    const int64_t rowFirst = FloorDiv16(box.top), rowLast = box.bottom / 16;
+    const int64_t colFirst = FloorDiv16(box.left), colLast = box.right / 16;
+    const int64_t rowFirstWeight = FirstWeight(box.top), rowLastWeight = box.bottom % 16;
+    const int64_t colFirstWeight = FirstWeight(box.left), colLastWeight = box.right % 16;
+    int64_t red = 0, green = 0, blue = 0, total = 0;
+    for (int64_t row = rowFirst; row <= rowLast; ++row) {
+        const int64_t rowWeight = row == rowFirst ? rowFirstWeight : (row == rowLast ? rowLastWeight : 16);
+        const bool rowInside = row >= 0 && row < plan.sourceHeight;
+        for (int64_t col = colFirst; col <= colLast; ++col) {
+            const int64_t weight =
+                rowWeight * (col == colFirst ? colFirstWeight : (col == colLast ? colLastWeight : 16));
+            const uint32_t c =
+                rowInside && col >= 0 && col < plan.sourceWidth ? read(int32_t(col), int32_t(row)) : frame;
+            red += int64_t((c >> 16) & 255) * weight;
+            green += int64_t((c >> 8) & 255) * weight;
+            blue += int64_t(c & 255) * weight;
+            total += weight;
+        }
+    }
+    if (total < 1) {
+        return false;
+    }
+    *colour = uint32_t(red / total) << 16 | uint32_t(green / total) << 8 | uint32_t(blue / total);
+    return true;
+}
+
+// Every result pixel: read(x, y) gives a pixel of the turned picture, write(column, row, colour)
+// stores one of the result.
+template <typename Read, typename Write>
+void RotateRows(const DirectRotation& plan, uint32_t frameColour, Read&& read, Write&& write) {
+    const uint32_t frame = frameColour & 0xFFFFFF;
+    const int64_t rowOrigin = plan.height - plan.height / 2;
+    const int64_t columnOrigin = plan.width - plan.width / 2;
+    for (int64_t row = 0; row < plan.height; ++row) {
+        const int64_t y = row - rowOrigin;
+        const double edge = double(y) <= plan.corner2Y ? std::floor(double(y + 1) * plan.m2 + plan.b2)
+                                                       : std::floor(double(y - 1) * plan.m1 + plan.b1);
+        const int64_t xStart = Saturated(edge) - 2;
+        bool inside = false;
+        bool passed = false;
+        int64_t px = 0, py = 0;
+        for (int64_t column = 0; column < plan.width; ++column) {
+            const int64_t x = column - columnOrigin;
+            uint32_t colour = frame;
+            if (x >= xStart && !passed) {
+                Box box;
+                if (!inside) {
+                    const int64_t ex = x + 1, ey = y + 1;
+                    const int64_t rho2 = ex * ex + ey * ey;
+                    if (rho2 == 0) {
+                        px = plan.centreX * kUnit;
+                        py = plan.centreY * kUnit;
+                    } else {
+                        const double rho = std::sqrt(double(rho2));
+                        double phi = std::asin(double(ey) / rho);
+                        if (ex < 0 && ey > 0) {
+                            phi = kPi - phi;
+                        } else if (ex < 0) {
+                            phi = kThreePi - phi;
+                        }
+                        px = Saturated((double(plan.centreX) + 16.0 * rho * std::cos(phi - plan.radians)) * 65536.0);
+                        py = Saturated((double(plan.centreY) + 16.0 * rho * std::sin(phi - plan.radians)) * 65536.0);
+                    }
+                    box.left = (px + plan.diagonalX) / kUnit;
+                } else {
+                    box.left = (px + plan.upStepX) / kUnit;
+                    px -= plan.leftStepX;
+                    py -= plan.leftStepY;
+                }
+                box.top = (py + plan.upStepY) / kUnit;
+                box.bottom = (py + plan.leftStepY + 65535) / kUnit;
+                box.right = (px + 65535) / kUnit;
+                if (Average(plan, box, frame, read, &colour)) {
+                    inside = true;
+                } else if (inside) {
+                    passed = true;
+                }
+            }
+            write(int32_t(column), int32_t(row), colour);
+        }
+    }
+}
+
+REALpicture FreeRotateDirectAccelerated(REALpicture source, double rotation, uint32_t frameColour, bool) {
+    return FreeRotateDirect(source, rotation, frameColour);
+}
+
+const REALmethodDefinition kMethods[] = {
+    {Routine(&FreeRotateDirect), nullptr,
+     "Vimo_FreeRotateDirect(rotation as double, frame_color as color) as picture"},
+    {Routine(&FreeRotateDirectAccelerated), nullptr,
+     "Vimo_FreeRotateDirect(rotation as double, frame_color as color, accelerated as boolean) as picture"},
+};
+
+}  // namespace
+
+std::span<const REALmethodDefinition> FreeRotateDirectMethods() { return kMethods; }
+
+DirectRotation PlanDirectRotation(double radians, int32_t width, int32_t height) {
+    DirectRotation plan{};
+    plan.sourceWidth = width;
+    plan.sourceHeight = height;
+    plan.radians = radians;
+    const int64_t w = width, h = height;
+    const double d = 2.0 * std::sqrt(double(w * w + h * h) / 4.0);
+    const double theta = std::atan(double(h) / double(w));
+    const double a1 = InRange(theta + radians);
+    const double a2 = InRange(kPi - theta + radians);
+    const double a3 = InRange(theta + kPi + radians);
+    const double a4 = InRange(radians - theta);
+    plan.width = Saturated(std::ceil(d * std::cos(a4)));
+    plan.height = Saturated(std::ceil(d * std::sin(a1)));
+    const double k1x = d / 2 * std::cos(a1), k1y = d / 2 * std::sin(a1);
+    const double k2x = d / 2 * std::cos(a2), k2y = d / 2 * std::sin(a2);
+    const double k3x = d / 2 * std::cos(a3), k3y = d / 2 * std::sin(a3);
+    plan.corner2Y = k2y;
+    plan.m1 = (k2x - k1x) / (k2y - k1y);
+    plan.b1 = k2x - plan.m1 * k2y;
+    plan.m2 = (k3x - k2x) / (k3y - k2y);
+    plan.b2 = k2x - plan.m2 * k2y;
+    plan.centreX = plan.width / 2 - (plan.width - 16 * w) / 2;
+    plan.centreY = plan.height / 2 - (plan.height - 16 * h) / 2;
+    plan.leftStepX = Saturated(kPixel * std::cos(kPi - radians));
+    plan.leftStepY = Saturated(kPixel * std::sin(kPi - radians));
+    plan.upStepX = Saturated(kPixel * std::cos(kThreeHalfPi - radians));
+    plan.upStepY = Saturated(kPixel * std::sin(kThreeHalfPi - radians));
+    plan.diagonalX = Saturated(kPixel * std::sqrt(2.0) * std::cos(kFiveQuarterPi - radians));
+    return plan;
+}
+
+void DrawDirectRotation(const DirectRotation& plan, const LockedPicture& turned, const LockedPicture& result,
+                        uint32_t frameColour) {
+    if (!turned.locked() || !result.locked() || turned.width() != plan.sourceWidth ||
+        turned.height() != plan.sourceHeight || result.width() != plan.width || result.height() != plan.height) {
+        return;
+    }
+    const bool done = WithFormats(turned, result, [&](const auto& reader, auto writer) {
+        using R = std::decay_t<decltype(reader)>;
+        using W = decltype(writer);
+        RotateRows(
+            plan, frameColour,
+            [&](int32_t x, int32_t y) { return reader.Read(turned.RowAddress(y) + ptrdiff_t(x) * R::kBytes); },
+            [&](int32_t column, int32_t row, uint32_t colour) {
+                W::Write(result.RowAddress(row) + ptrdiff_t(column) * W::kBytes, colour);
+            });
+    });
+    if (!done) {
+        DrawDirectRotationReference(plan, turned, result, frameColour);
+    }
+}
+
+void DrawDirectRotationReference(const DirectRotation& plan, const LockedPicture& turned, const LockedPicture& result,
+                                 uint32_t frameColour) {
+    if (!turned.locked() || !result.locked() || turned.width() != plan.sourceWidth ||
+        turned.height() != plan.sourceHeight || result.width() != plan.width || result.height() != plan.height) {
+        return;
+    }
+    RotateRows(
+        plan, frameColour, [&](int32_t x, int32_t y) { return ReadColor(turned, turned.RowAddress(y), x); },
+        [&](int32_t column, int32_t row, uint32_t colour) {
+            WriteColor(result, result.RowAddress(row), column, colour);
+        });
+}
+
+REALpicture FreeRotateDirect(REALpicture source, double rotation, uint32_t frameColour) {
+    LastError = kErrorNone;
+    if (!PassEveryCheck(
+            {{source == nullptr, kErrorSourceNil}, {!(rotation >= 0.0 && rotation < 360.0), kErrorRotation}})) {
+        return nullptr;
+    }
+    const int32_t q = int32_t(std::floor(rotation / 90.0));
+    const double a = rotation - 90.0 * q;
+    REALpicture quarter = FlipRotate(source, false, false, q);
+    if (a == 0.0 || quarter == nullptr) {
+        return quarter;
+    }
+    LockedPicture turned;
+    if (!turned.Lock(quarter, false, true)) {
+        LastError = kErrorIntermediateLock;
+        return nullptr;
+    }
+    const DirectRotation plan = PlanDirectRotation(a * 2.0 * kPi / 360.0, turned.width(), turned.height());
+    MaskedPicture result;
+    if (!MakeStage(result, false, plan.width, plan.height, turned.bitCount(), kErrorResultLock)) {
+        return nullptr;
+    }
+    DrawDirectRotation(plan, turned, result.picture, frameColour);
+    return result.Detach();
+}
+
+}  // namespace vimo
