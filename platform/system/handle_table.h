@@ -14,7 +14,7 @@ class HandleTable {
     static_assert(Tag >= 1 && Tag <= 15, "a tag is one nibble, never 0");
 
 public:
-    // A new entry and its handle; null when the table is full.
+    // A new entry and its handle; null when the table is full. Throws std::bad_alloc only.
     void* Add(std::unique_ptr<Entry> entry) {
         uint32_t slot;
         if (!free_.empty()) {
@@ -24,6 +24,9 @@ public:
             if (slots_.size() > kSlotMask) {
                 return nullptr;
             }
+            // Room for every slot in the free list now, so that Remove never allocates (and
+            // never throws); either allocation failing here leaves the table as it was.
+            free_.reserve(slots_.size() + 1);
             slot = uint32_t(slots_.size());
             slots_.emplace_back();
         }
