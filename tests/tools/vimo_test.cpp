@@ -297,6 +297,23 @@ TEST_F(VimoTest, BmpFilesAndMasksPassThroughUnchanged) {
     EXPECT_FALSE(fs::exists(Path("none.bmp")));
 }
 
+// Vimo_Stretch carries the picture's mask along: doubling the width repeats every mask pixel.
+TEST_F(VimoTest, TheMaskGivenTravelsWithTheStretchedPicture) {
+    std::vector<uint32_t> grey(256);
+    for (uint32_t i = 0; i < 256; ++i) grey[i] = i * 0x010101u;
+    const uint32_t weights[2][3] = {{0, 100, 255}, {30, 60, 90}};
+    SavePicture("in.bmp", 3, 2, 24, kUniform);
+    SavePicture("mask.bmp", 3, 2, 8, [&](int32_t x, int32_t y) { return weights[y][x]; }, grey);
+    const Finished run = Vimo({"--mask", Path("mask.bmp"), Path("in.bmp"), "Vimo_Stretch(6, 2)", "-o", Path("out.bmp"),
+                               "--save-mask", Path("saved.bmp")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> mask = Load("saved.bmp");
+    for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(Pixel(mask, x, y), weights[y][x / 2] * 0x010101u) << x << ", " << y;
+    }
+    EXPECT_EQ(Pixel(Load("out.bmp"), 5, 1), 0x0AF5C8u);
+}
+
 // A PNG loads at the depth asked for; 8 bits only for pictures that are indexed or grey.
 TEST_F(VimoTest, DepthOptionPicksTheDepthAPngLoadsTo) {
     SavePicture("in.bmp", 3, 2, 24, kUniform);
