@@ -3,6 +3,7 @@
 #pragma once
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -85,6 +86,37 @@ inline bool MakeStage(MaskedPicture& stage, bool withMask, int64_t width, int64_
         return false;
     }
     return true;
+}
+
+// The rotations take π as 3.14159 and 2π as 6.28318.
+constexpr double kRotationPi = 3.14159;
+constexpr double kRotationTwoPi = 6.28318;
+
+// Brought into 0..2π once: below 0 add 2π, then above 2π subtract it.
+inline double AngleInRange(double angle) {
+    if (angle < 0) {
+        angle += kRotationTwoPi;
+    }
+    if (angle > kRotationTwoPi) {
+        angle -= kRotationTwoPi;
+    }
+    return angle;
+}
+
+// A w × h rectangle turned by r radians about its centre: its diagonal D = 2 × sqrt((w² + h²) / 4)
+// (the sum in 64 bits) and the angles of its corners, each brought into range.
+struct TurnedCorners {
+    double diagonal;
+    double a1;  // θ + r
+    double a2;  // π − θ + r
+    double a3;  // θ + π + r
+    double a4;  // r − θ
+};
+
+inline TurnedCorners TurnedCornersOf(int64_t w, int64_t h, double r) {
+    const double theta = std::atan(double(h) / double(w));
+    return {2.0 * std::sqrt(double(w * w + h * h) / 4.0), AngleInRange(theta + r),
+            AngleInRange(kRotationPi - theta + r), AngleInRange(theta + kRotationPi + r), AngleInRange(r - theta)};
 }
 
 }  // namespace vimo

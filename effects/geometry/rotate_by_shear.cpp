@@ -14,20 +14,6 @@ namespace vimo {
 
 namespace {
 
-constexpr double kPi = 3.14159;
-constexpr double kTwoPi = 6.28318;
-
-// Brought into 0..2π once: below 0 add 2π, then above 2π subtract it.
-double InRange(double angle) {
-    if (angle < 0) {
-        angle += kTwoPi;
-    }
-    if (angle > kTwoPi) {
-        angle -= kTwoPi;
-    }
-    return angle;
-}
-
 // (|k| × across + along × 65536 + 65535) / 65536 with k = shear × 65536 truncated: `along` grown
 // by the shear's reach over `across`, rounded up.
 int64_t ShearedSide(double shear, int64_t across, int64_t along) {
@@ -128,7 +114,7 @@ ShearRotation PlanShearRotation(double rotation, int32_t sourceWidth, int32_t so
     const int32_t q = int32_t(std::floor((rotation + 45.0) / 90.0));
     const int32_t qm = q % 4;
     const double a = rotation - 90.0 * q;
-    const double r = a * kPi / 180.0;
+    const double r = a * kRotationPi / 180.0;
     ShearRotation plan{};
     plan.turn = kTurns[qm];
     const bool swapped = qm % 2 == 1;
@@ -137,18 +123,15 @@ ShearRotation PlanShearRotation(double rotation, int32_t sourceWidth, int32_t so
     plan.turnedWidth = w;
     plan.turnedHeight = h;
 
-    // The bounding box of the turned rectangle, from its half diagonal and the corners' angles.
-    const double d = 2.0 * std::sqrt(double(w * w + h * h) / 4.0);
-    const double theta = std::atan(double(h) / double(w));
-    const double a1 = InRange(theta + r);
-    const double a2 = InRange(kPi - theta + r);
-    const double a4 = InRange(r - theta);
+    // The bounding box of the turned rectangle, rounded up.
+    const TurnedCorners corners = TurnedCornersOf(w, h, r);
+    const double d = corners.diagonal;
     if (a > 0) {
-        plan.width = int64_t(std::ceil(d * std::cos(a4)));
-        plan.height = int64_t(std::ceil(d * std::sin(a1)));
+        plan.width = int64_t(std::ceil(d * std::cos(corners.a4)));
+        plan.height = int64_t(std::ceil(d * std::sin(corners.a1)));
     } else if (a < 0) {
-        plan.width = int64_t(std::ceil(d * std::cos(a1)));
-        plan.height = int64_t(std::ceil(d * std::sin(a2)));
+        plan.width = int64_t(std::ceil(d * std::cos(corners.a1)));
+        plan.height = int64_t(std::ceil(d * std::sin(corners.a2)));
     } else {
         plan.width = w;
         plan.height = h;

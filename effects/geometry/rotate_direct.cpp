@@ -17,23 +17,12 @@ namespace vimo {
 
 namespace {
 
-constexpr double kPi = 3.14159;
-constexpr double kTwoPi = 6.28318;
+constexpr double kPi = kRotationPi;
 constexpr double kFiveQuarterPi = 3.9269875;
 constexpr double kThreeHalfPi = 4.712385;
 constexpr double kThreePi = 9.42477;
 constexpr double kPixel = 1048576.0;  // one pixel in sixteenths × 65536
 constexpr int64_t kUnit = 65536;
-
-double InRange(double angle) {
-    if (angle < 0) {
-        angle += kTwoPi;
-    }
-    if (angle > kTwoPi) {
-        angle -= kTwoPi;
-    }
-    return angle;
-}
 
 // A double truncated or floored into 64 bits, saturating far beyond any picture.
 int64_t Saturated(double value) {
@@ -171,17 +160,13 @@ DirectRotation PlanDirectRotation(double radians, int32_t width, int32_t height)
     plan.sourceHeight = height;
     plan.radians = radians;
     const int64_t w = width, h = height;
-    const double d = 2.0 * std::sqrt(double(w * w + h * h) / 4.0);
-    const double theta = std::atan(double(h) / double(w));
-    const double a1 = InRange(theta + radians);
-    const double a2 = InRange(kPi - theta + radians);
-    const double a3 = InRange(theta + kPi + radians);
-    const double a4 = InRange(radians - theta);
-    plan.width = Saturated(std::ceil(d * std::cos(a4)));
-    plan.height = Saturated(std::ceil(d * std::sin(a1)));
-    const double k1x = d / 2 * std::cos(a1), k1y = d / 2 * std::sin(a1);
-    const double k2x = d / 2 * std::cos(a2), k2y = d / 2 * std::sin(a2);
-    const double k3x = d / 2 * std::cos(a3), k3y = d / 2 * std::sin(a3);
+    const TurnedCorners corners = TurnedCornersOf(w, h, radians);
+    const double d = corners.diagonal;
+    plan.width = Saturated(std::ceil(d * std::cos(corners.a4)));
+    plan.height = Saturated(std::ceil(d * std::sin(corners.a1)));
+    const double k1x = d / 2 * std::cos(corners.a1), k1y = d / 2 * std::sin(corners.a1);
+    const double k2x = d / 2 * std::cos(corners.a2), k2y = d / 2 * std::sin(corners.a2);
+    const double k3x = d / 2 * std::cos(corners.a3), k3y = d / 2 * std::sin(corners.a3);
     plan.corner2Y = k2y;
     plan.m1 = (k2x - k1x) / (k2y - k1y);
     plan.b1 = k2x - plan.m1 * k2y;
