@@ -104,10 +104,6 @@ protected:
         return colour;
     }
 
-    bool Registered(const std::string& declaration) const {
-        return Vimo({"--list"}).out.find(declaration) != std::string::npos;
-    }
-
     fs::path dir_;
 };
 
@@ -249,11 +245,14 @@ TEST_F(VimoTest, ResultsArePrintedAsNameEqualsValue) {
 // (10, 20, 30) everywhere: the averages are the colour itself; pure (255, 0, 128) has the hue
 // (0 - 128) / 255 x 60 + 360 and brightness 255 / 256, printed so that they read back exactly.
 TEST_F(VimoTest, ByRefArgumentsArePrintedUnderTheirNames) {
-    if (!Registered("Vimo_GetAverageRGB(")) GTEST_SKIP() << "no operation with ByRef arguments registered yet";
     SavePicture("in.bmp", 3, 2, 24, [](int32_t, int32_t) { return 0x0A141Eu; });
     const Finished run = Vimo({Path("in.bmp"), "Vimo_GetAverageRGB(nil, ?, ?, ?)"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "red = 10\ngreen = 20\nblue = 30\n");
+    // A failing measurement leaves its outputs as they were (0); the code is there to be asked for.
+    const Finished failed = Vimo({Path("in.bmp"), "Vimo_GetAverageRGB(rect(-9, 0, 1, 1), ?, ?, ?)", "Vimo_GetLastError()"});
+    EXPECT_EQ(failed.status, 0) << failed.err;
+    EXPECT_EQ(failed.out, "red = 0\ngreen = 0\nblue = 0\nresult = 29\n");
 
     SavePicture("pink.bmp", 1, 1, 24, [](int32_t, int32_t) { return 0xFF0080u; });
     const Finished hsv = Vimo({Path("pink.bmp"), "Vimo_GetAverageHSV(nil, ?, ?, ?)"});
