@@ -17,7 +17,6 @@ namespace gdi = platform::gdi;
 
 namespace {
 
-constexpr DWORD kErrorInvalidParameter = 87;
 
 void DestroyFont(void* payload) { delete static_cast<text::Font*>(payload); }
 
@@ -96,7 +95,7 @@ int DrawTextCommon(HDC handle, const std::u32string& string, LPRECT rect, UINT f
         return 0;
     }
     if (rect == nullptr) {
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const text::Font* font = FontOf(*dc);
@@ -173,7 +172,7 @@ BOOL ExtentCommon(HDC handle, const std::u32string& string, SIZE* size) {
     }
     const text::Font* font = FontOf(*dc);
     if (size == nullptr || font == nullptr) {
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     size->cx = LONG(std::min<int64_t>(text::TextWidth(*font, string), INT32_MAX));
@@ -197,7 +196,7 @@ extern "C" {
 // A font for a LOGFONT: its face matched to an installed one, sized by lfHeight.
 HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
     if (font == nullptr) {
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     return MakeFont(font, text::DecodeAnsi(font->lfFaceName, FaceLength(font->lfFaceName)));
@@ -205,7 +204,7 @@ HFONT WINAPI CreateFontIndirectA(const LOGFONTA* font) {
 
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
     if (font == nullptr) {
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     return MakeFont(font, text::DecodeUtf16(font->lfFaceName, FaceLength(font->lfFaceName)));
@@ -215,7 +214,7 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
 // means the string ends at its zero.
 int WINAPI DrawTextA(HDC dc, LPCSTR string, int count, LPRECT rect, UINT format) {
     if (string == nullptr && count != 0) {
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const size_t length = count < 0 ? Length(string) : size_t(count);
@@ -224,7 +223,7 @@ int WINAPI DrawTextA(HDC dc, LPCSTR string, int count, LPRECT rect, UINT format)
 
 int WINAPI DrawTextW(HDC dc, LPCWSTR string, int count, LPRECT rect, UINT format) {
     if (string == nullptr && count != 0) {
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     const size_t length = count < 0 ? Length(string) : size_t(count);
@@ -234,7 +233,7 @@ int WINAPI DrawTextW(HDC dc, LPCWSTR string, int count, LPRECT rect, UINT format
 // The width of a string's advances and the font's height; a negative count fails.
 BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR string, int count, SIZE* size) {
     if (count < 0 || (string == nullptr && count != 0)) {
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     return ExtentCommon(dc, text::DecodeAnsi(string, size_t(count)), size);
@@ -242,7 +241,7 @@ BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR string, int count, SIZE* size) 
 
 BOOL WINAPI GetTextExtentPoint32W(HDC dc, LPCWSTR string, int count, SIZE* size) {
     if (count < 0 || (string == nullptr && count != 0)) {
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     return ExtentCommon(dc, text::DecodeUtf16(string, size_t(count)), size);

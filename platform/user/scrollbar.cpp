@@ -12,9 +12,6 @@ namespace platform::user {
 
 namespace {
 
-constexpr DWORD kErrorNoScrollbars = 1447;
-constexpr DWORD kErrorInvalidScrollbarRange = 1448;
-constexpr DWORD kErrorInvalidParameter = 87;
 constexpr int64_t kMinThumb = 8;
 // A held arrow or page area repeats its command, first after this delay, then at this interval.
 constexpr UINT_PTR kRepeatTimer = 1;
@@ -341,7 +338,7 @@ ScrollState* BarOf(HWND handle, int bar) {
         return nullptr;
     }
     if (bar != SB_CTL || window->scroll == nullptr) {
-        SetLastError(kErrorNoScrollbars);
+        SetLastError(ERROR_NO_SCROLLBARS);
         return nullptr;
     }
     return window->scroll.get();
@@ -420,7 +417,7 @@ BOOL WINAPI SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL)
         return FALSE;
     }
     if (minimum > maximum || int64_t(maximum) - minimum > INT32_MAX) {
-        SetLastError(user::kErrorInvalidScrollbarRange);
+        SetLastError(ERROR_INVALID_SCROLLBAR_RANGE);
         return FALSE;
     }
     state->min = minimum;
@@ -444,7 +441,7 @@ BOOL WINAPI GetScrollRange(HWND window, int bar, LPINT minimum, LPINT maximum) {
 // Sets what the mask names (an invalid range is left as it was); returns the position.
 int WINAPI SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL) {
     if (info == nullptr || !user::ValidSize(info->cbSize)) {
-        SetLastError(user::kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     user::ScrollState* state = user::BarOf(window, bar);
@@ -470,7 +467,7 @@ int WINAPI SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL) {
 // Reads what the mask names; SIF_TRACKPOS is the dragged thumb's position while it is dragged.
 BOOL WINAPI GetScrollInfo(HWND window, int bar, LPSCROLLINFO info) {
     if (info == nullptr || !user::ValidSize(info->cbSize)) {
-        SetLastError(user::kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const user::ScrollState* state = user::BarOf(window, bar);

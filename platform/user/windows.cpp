@@ -17,14 +17,6 @@ namespace platform::user {
 
 namespace {
 
-constexpr DWORD kErrorInvalidWindowHandle = 1400;
-constexpr DWORD kErrorCannotFindClass = 1407;
-constexpr DWORD kErrorClassAlreadyExists = 1410;
-constexpr DWORD kErrorClassDoesNotExist = 1411;
-constexpr DWORD kErrorInvalidIndex = 1413;
-constexpr DWORD kErrorTlwWithChild = 1406;
-constexpr DWORD kErrorInvalidParameter = 87;
-constexpr DWORD kErrorNotEnoughMemory = 8;
 // Window sides are kept within the range a message's 16-bit coordinates can reach.
 constexpr int32_t kMaxSide = 32767;
 
@@ -123,12 +115,12 @@ COLORREF BrushColour(HBRUSH brush) {
 ATOM Register(std::u16string name, WNDPROC procedure, bool unicode, HBRUSH background, HINSTANCE instance) {
     State& state = Get();
     if (name.empty() || procedure == nullptr) {
-        SetLastError(kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     name = Lower(std::move(name));
     if (state.classes.count(name) != 0) {
-        SetLastError(kErrorClassAlreadyExists);
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
     const ATOM atom = state.nextAtom++;
@@ -139,7 +131,7 @@ ATOM Register(std::u16string name, WNDPROC procedure, bool unicode, HBRUSH backg
 BOOL Unregister(const void* name, bool wide) {
     std::u16string key;
     if (FindClass(name, wide, &key) == nullptr || key == u"scrollbar") {
-        SetLastError(kErrorClassDoesNotExist);
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
     Get().classes.erase(key);
@@ -149,7 +141,7 @@ BOOL Unregister(const void* name, bool wide) {
 Window* FindOrFail(HWND handle) {
     Window* window = Find(handle);
     if (window == nullptr) {
-        SetLastError(kErrorInvalidWindowHandle);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     }
     return window;
 }
@@ -172,16 +164,16 @@ HWND Create(DWORD exStyle, const void* className, const Char* windowName, DWORD 
     std::u16string key;
     const WindowClass* windowClass = FindClass(className, wide, &key);
     if (windowClass == nullptr) {
-        SetLastError(kErrorCannotFindClass);
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
     Window& desktop = Desktop();
     if (parent != nullptr && Find(parent) == nullptr) {
-        SetLastError(kErrorInvalidWindowHandle);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     if ((style & WS_CHILD) != 0 && (parent == nullptr || parent == desktop.handle)) {
-        SetLastError(kErrorTlwWithChild);
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
         return nullptr;
     }
     if (x == CW_USEDEFAULT) {
@@ -212,7 +204,7 @@ HWND Create(DWORD exStyle, const void* className, const Char* windowName, DWORD 
     Window* raw = window.get();
     HWND handle = static_cast<HWND>(state.windows.Add(std::move(window)));
     if (handle == nullptr) {
-        SetLastError(kErrorNotEnoughMemory);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     raw->handle = handle;
@@ -258,7 +250,7 @@ LONG_PTR GetLong(HWND handle, int index) {
         case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(window->instance);
         case GWL_HWNDPARENT:
             return (window->style & WS_CHILD) != 0 ? reinterpret_cast<LONG_PTR>(window->parent) : 0;
-        default: SetLastError(kErrorInvalidIndex); return 0;
+        default: SetLastError(ERROR_INVALID_INDEX); return 0;
     }
 }
 
@@ -294,7 +286,7 @@ LONG_PTR SetLong(HWND handle, int index, LONG_PTR value, bool unicode) {
             previous = LONG_PTR(window->style);
             window->style = (DWORD(value) & ~(WS_VISIBLE | WS_DISABLED)) | (window->style & (WS_VISIBLE | WS_DISABLED));
             return previous;
-        default: SetLastError(kErrorInvalidIndex); return 0;
+        default: SetLastError(ERROR_INVALID_INDEX); return 0;
     }
 }
 
@@ -473,7 +465,7 @@ extern "C" {
 // Registers a window class; a name already taken fails.
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
     if (windowClass == nullptr || windowClass->lpszClassName == nullptr) {
-        SetLastError(user::kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     return user::Register(user::FromAnsi(windowClass->lpszClassName), windowClass->lpfnWndProc, false,
@@ -482,7 +474,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
     if (windowClass == nullptr || windowClass->lpszClassName == nullptr) {
-        SetLastError(user::kErrorInvalidParameter);
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     return user::Register(user::FromWide(windowClass->lpszClassName), windowClass->lpfnWndProc, true,

@@ -100,13 +100,13 @@ TEST_F(ScrollBars, PositionsStayWithinTheRangeAndPage) {
 
 TEST_F(ScrollBars, BadRequestsFail) {
     EXPECT_FALSE(SetScrollRange(bar_, SB_CTL, 5, 4, TRUE));
-    EXPECT_EQ(GetLastError(), 1448u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_SCROLLBAR_RANGE);
     EXPECT_FALSE(SetScrollRange(bar_, SB_CTL, INT32_MIN, INT32_MAX, TRUE));
-    EXPECT_EQ(GetLastError(), 1448u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_SCROLLBAR_RANGE);
     int minimum = 0;
     int maximum = 0;
     EXPECT_FALSE(GetScrollRange(bar_, SB_VERT, &minimum, &maximum));
-    EXPECT_EQ(GetLastError(), 1447u);
+    EXPECT_EQ(GetLastError(), ERROR_NO_SCROLLBARS);
     EXPECT_FALSE(GetScrollRange(parent_, SB_CTL, &minimum, &maximum));
     EXPECT_EQ(SetScrollPos(reinterpret_cast<HWND>(0x4321), SB_CTL, 3, TRUE), 0);
     SCROLLINFO info{20, SIF_ALL, 0, 0, 0, 0, 0};

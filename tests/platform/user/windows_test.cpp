@@ -45,7 +45,7 @@ TEST_F(Windows, ClassesAreRegisteredOnce) {
     EXPECT_EQ(RegisterClassA(&again), 0);
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", nullptr, 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
               nullptr);
-    EXPECT_EQ(GetLastError(), 1407u);
+    EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
     EXPECT_FALSE(UnregisterClassA("NoSuchClass", nullptr));
 }
 
@@ -63,7 +63,7 @@ TEST_F(Windows, CreationAndDestructionSendTheirMessagesInOrder) {
     EXPECT_FALSE(IsWindow(child));
     EXPECT_FALSE(DestroyWindow(parent));
     EXPECT_EQ(SendMessageW(child, WM_USER, 0, 0), 0);
-    EXPECT_EQ(GetLastError(), 1400u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
 TEST_F(Windows, BadArgumentsAreRefused) {
@@ -77,7 +77,7 @@ TEST_F(Windows, BadArgumentsAreRefused) {
     EXPECT_FALSE(DestroyWindow(GetDesktopWindow()));
     HWND window = Top(0, 0, 10, 10);
     EXPECT_EQ(GetWindowLongW(window, 1000), 0);
-    EXPECT_EQ(GetLastError(), 1413u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
     DestroyWindow(window);
 }
 
