@@ -49,15 +49,7 @@ void CCell::SetText(REALstring s) {
     text = s;
 }
 
-void CCell::SetStyle(CStyle* newStyle) {
-    if (newStyle != nullptr) {
-        newStyle->Retain();
-    }
-    if (style != nullptr) {
-        style->Release();
-    }
-    style = newStyle;
-}
+void CCell::SetStyle(CStyle* newStyle) { ReplaceReference(style, newStyle); }
 
 CExtendedCell::~CExtendedCell() {
     if (picture != nullptr) {
@@ -65,15 +57,7 @@ CExtendedCell::~CExtendedCell() {
     }
 }
 
-void CExtendedCell::SetPicture(CPicture* newPicture) {
-    if (newPicture != nullptr) {
-        newPicture->Retain();
-    }
-    if (picture != nullptr) {
-        picture->Release();
-    }
-    picture = newPicture;
-}
+void CExtendedCell::SetPicture(CPicture* newPicture) { ReplaceReference(picture, newPicture); }
 
 CCheckBoxCell::CCheckBoxCell(FromTemplate, const CCell& source) : CExtendedCell(FromTemplate{}, source) {
     leftIndent = static_cast<uint8_t>(leftIndent + 19);

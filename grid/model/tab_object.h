@@ -46,6 +46,18 @@ private:
     int32_t refCount = 1;
 };
 
+// Points `slot` at `object` (retained) and gives back what it held; either may be null.
+template <typename T>
+void ReplaceReference(T*& slot, T* object) {
+    if (object != nullptr) {
+        object->Retain();
+    }
+    if (slot != nullptr) {
+        slot->Release();
+    }
+    slot = object;
+}
+
 // A growable array of object pointers holding one reference per non-null slot. Storing a
 // pointer hands the caller's reference to the array; nothing here ever retains.
 class TabObjectArray : public TabObject {
