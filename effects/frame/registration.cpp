@@ -13,6 +13,7 @@
 #include "effects/colour/gamma.h"
 #include "effects/colour/hsv.h"
 #include "effects/colour/statistics.h"
+#include "effects/capture/screen_capture.h"
 #include "effects/compose/bit_depth.h"
 #include "effects/compose/compare.h"
 #include "effects/compose/composite.h"
@@ -67,6 +68,11 @@ constexpr MethodList kPictureMethods[] = {
     TransitionMethods,
 };
 
+// The "screen" extension's methods.
+constexpr MethodList kScreenMethods[] = {
+    ScreenCaptureMethods,
+};
+
 // "Vimo_MakeFolderItem(vRefNum as integer, parID as integer, name as string) as FolderItem":
 // builds no folder item.
 REALobject MakeFolderItem(int32_t, int32_t, REALstring) { return nullptr; }
@@ -97,6 +103,8 @@ std::vector<REALproperty> g_pictureProperties;
 std::vector<REALmethodDefinition> g_pictureMethods;
 std::vector<REALmethodDefinition> g_globalMethods;
 REALclassExtension g_pictureExtension;
+std::vector<REALmethodDefinition> g_screenMethods;
+REALclassExtension g_screenExtension;
 
 bool AcceptedVersion(double version) {
     for (double accepted : {5.0, 5.1, 5.2, 5.5}) {
@@ -122,6 +130,9 @@ void RegisterEverything() {
         PluginRegisterClass(&record());
     }
     PluginRegisterClassExtension(&g_pictureExtension);
+    g_screenMethods = Concatenate<REALmethodDefinition>(kScreenMethods);
+    g_screenExtension = {6, "screen", nullptr, 0, g_screenMethods.data(), uint32_t(g_screenMethods.size())};
+    PluginRegisterClassExtension(&g_screenExtension);
     for (REALmethodDefinition& method : g_globalMethods) {
         PluginRegisterMethod(&method);
     }
