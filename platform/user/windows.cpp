@@ -25,7 +25,6 @@ struct WindowClass {
     WNDPROC procedure = nullptr;
     bool unicode = false;
     HBRUSH background = nullptr;
-    HINSTANCE instance = nullptr;
 };
 
 struct Timer {
@@ -56,7 +55,7 @@ LRESULT CALLBACK DesktopProcedure(HWND handle, UINT message, WPARAM wParam, LPAR
 State& Get() {
     static State state = [] {
         State made;
-        made.classes[u"scrollbar"] = WindowClass{made.nextAtom++, ScrollBarProcedure, true, nullptr, nullptr};
+        made.classes[u"scrollbar"] = WindowClass{made.nextAtom++, ScrollBarProcedure, true, nullptr};
         return made;
     }();
     return state;
@@ -112,7 +111,7 @@ COLORREF BrushColour(HBRUSH brush) {
     return 0xFFFFFF;
 }
 
-ATOM Register(std::u16string name, WNDPROC procedure, bool unicode, HBRUSH background, HINSTANCE instance) {
+ATOM Register(std::u16string name, WNDPROC procedure, bool unicode, HBRUSH background) {
     State& state = Get();
     if (name.empty() || procedure == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -124,7 +123,7 @@ ATOM Register(std::u16string name, WNDPROC procedure, bool unicode, HBRUSH backg
         return 0;
     }
     const ATOM atom = state.nextAtom++;
-    state.classes[name] = WindowClass{atom, procedure, unicode, background, instance};
+    state.classes[name] = WindowClass{atom, procedure, unicode, background};
     return atom;
 }
 
@@ -469,7 +468,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
         return 0;
     }
     return user::Register(user::FromAnsi(windowClass->lpszClassName), windowClass->lpfnWndProc, false,
-                          windowClass->hbrBackground, windowClass->hInstance);
+                          windowClass->hbrBackground);
 }
 
 ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
@@ -478,7 +477,7 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
         return 0;
     }
     return user::Register(user::FromWide(windowClass->lpszClassName), windowClass->lpfnWndProc, true,
-                          windowClass->hbrBackground, windowClass->hInstance);
+                          windowClass->hbrBackground);
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) { return user::Unregister(className, false); }
