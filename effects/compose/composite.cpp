@@ -186,8 +186,8 @@ bool LockSourceAndOverlay(LockedPicture& source, REALpicture sourcePicture, Lock
 
 std::span<const REALmethodDefinition> CompositeMethods() { return kMethods; }
 
-bool PlaceOverlay(int32_t left, int32_t top, int32_t overlayWidth, int32_t overlayHeight, int32_t width,
-                  int32_t height, Placement* placement) {
+bool PlaceOverlay(int32_t left, int32_t top, int32_t overlayWidth, int32_t overlayHeight, int32_t width, int32_t height,
+                  Placement* placement) {
     const int64_t right = int64_t(left) + overlayWidth - 1;
     const int64_t bottom = int64_t(top) + overlayHeight - 1;
     if (left >= width || top >= height || right < 0 || bottom < 0) {
@@ -203,16 +203,13 @@ bool PlaceOverlay(int32_t left, int32_t top, int32_t overlayWidth, int32_t overl
     return true;
 }
 
-CompositeWeights WeightsOf(double fraction) {
-    return {uint32_t(fraction * 256.0), uint32_t((1.0 - fraction) * 256.0)};
-}
+CompositeWeights WeightsOf(double fraction) { return {uint32_t(fraction * 256.0), uint32_t((1.0 - fraction) * 256.0)}; }
 
 void CompositeLoopReference(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& result,
                             const Placement& placement, CompositeWeights weights) {
-    CompositeReference(source, overlay, result, placement,
-                       [&](uint32_t s, const uint8_t* over, int32_t ox, int32_t) {
-                           return MixColours(ReadColor(overlay, over, ox), s, weights.overlay, weights.source);
-                       });
+    CompositeReference(source, overlay, result, placement, [&](uint32_t s, const uint8_t* over, int32_t ox, int32_t) {
+        return MixColours(ReadColor(overlay, over, ox), s, weights.overlay, weights.source);
+    });
 }
 
 void CompositeLoop(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& result,

@@ -26,8 +26,8 @@ struct Placement {
 
 // The placement of an overlay of `overlayWidth` × `overlayHeight` at (left, top) on a picture of
 // width × height, its edges in 64 bits; false when it covers no pixel.
-bool PlaceOverlay(int32_t left, int32_t top, int32_t overlayWidth, int32_t overlayHeight, int32_t width,
-                  int32_t height, Placement* placement);
+bool PlaceOverlay(int32_t left, int32_t top, int32_t overlayWidth, int32_t overlayHeight, int32_t width, int32_t height,
+                  Placement* placement);
 
 // One channel of the constant mix: (overlay × overlayWeight + source × sourceWeight) >> 8.
 inline uint32_t MixChannel(uint32_t overlay, uint32_t source, uint32_t overlayWeight, uint32_t sourceWeight) {

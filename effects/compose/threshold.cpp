@@ -60,8 +60,8 @@ REALpicture Threshold(REALpicture source, REALobject rectangle, bool darker, boo
                                  [&](const auto& op) { return RunSelectionOperation(source, rectangle, op); });
 }
 
-REALpicture ThresholdWithMask(REALpicture source, REALpicture mask, bool darker, bool andThreshold,
-                              uint32_t threshold, uint32_t target) {
+REALpicture ThresholdWithMask(REALpicture source, REALpicture mask, bool darker, bool andThreshold, uint32_t threshold,
+                              uint32_t target) {
     LastError = kErrorNone;
     if (!PassChecks({{source == nullptr, kErrorSourceNil}, {mask == nullptr, kErrorMaskNil}})) {
         return nullptr;

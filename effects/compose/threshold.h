@@ -56,7 +56,7 @@ struct ThresholdMaskOp {
 
 REALpicture Threshold(REALpicture source, REALobject rectangle, bool darker, bool andThreshold, uint32_t threshold,
                       uint32_t target);
-REALpicture ThresholdWithMask(REALpicture source, REALpicture mask, bool darker, bool andThreshold,
-                              uint32_t threshold, uint32_t target);
+REALpicture ThresholdWithMask(REALpicture source, REALpicture mask, bool darker, bool andThreshold, uint32_t threshold,
+                              uint32_t target);
 
 }  // namespace vimo

@@ -17,8 +17,12 @@
 #include "effects/compose/bit_depth.h"
 #include "effects/compose/compare.h"
 #include "effects/compose/composite.h"
+#include "effects/compose/crawling_ants.h"
+#include "effects/compose/downsample.h"
+#include "effects/compose/pixelate.h"
 #include "effects/compose/threshold.h"
 #include "effects/compose/transition.h"
+#include "effects/compose/trim.h"
 #include "effects/frame/colour_matrix.h"
 #include "effects/frame/last_error.h"
 #include "effects/frame/rectangle.h"
@@ -64,8 +68,12 @@ constexpr MethodList kPictureMethods[] = {
     AverageRgbStatisticsMethods,
     AverageRgbMethods,
     CompositeMethods,
+    CrawlingAntsMethods,
+    DownsampleMethods,
+    PixelateMethods,
     ThresholdMethods,
     TransitionMethods,
+    TrimMethods,
 };
 
 // The "screen" extension's methods.

@@ -1,12 +1,13 @@
 // Vimo_Compare and Vimo_Difference through the host: equality by decoded colours (fourth bytes,
 // bit 15, padding and colour tables), geometry and bit counts, the difference map's colours and
 // size, their error codes, and the fast paths against the codec paths on random picture pairs.
+#include "effects/compose/compare.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
 
-#include "effects/compose/compare.h"
 #include "tests/effects/compose/compose_tests.h"
 
 namespace {
@@ -34,17 +35,32 @@ TEST(Compare, EqualByDecodedColours) {
     const std::vector<uint32_t> grey = {0x000000, 0x808080};
     const Case cases[] = {
         {"24 bits equal", fxtest::PictureOf(24, 2, {1, 2}), fxtest::PictureOf(24, 2, {1, 2}), true, {W, W}},
-        {"24 bits, one pixel differs", fxtest::PictureOf(24, 2, {1, 2}), fxtest::PictureOf(24, 2, {1, 3}), false,
+        {"24 bits, one pixel differs",
+         fxtest::PictureOf(24, 2, {1, 2}),
+         fxtest::PictureOf(24, 2, {1, 3}),
+         false,
          {W, R}},
-        {"32 bits, fourth bytes differ", fxtest::PictureOf(32, 2, {0xAA000001, 2}),
-         fxtest::PictureOf(32, 2, {0xBB000001, 2}), true, {R, W}},
-        {"16 bits, bit 15 differs", fxtest::PictureOf(16, 2, {0x8001, 2}), fxtest::PictureOf(16, 2, {0x0001, 2}),
-         true, {W, W}},
+        {"32 bits, fourth bytes differ",
+         fxtest::PictureOf(32, 2, {0xAA000001, 2}),
+         fxtest::PictureOf(32, 2, {0xBB000001, 2}),
+         true,
+         {R, W}},
+        {"16 bits, bit 15 differs",
+         fxtest::PictureOf(16, 2, {0x8001, 2}),
+         fxtest::PictureOf(16, 2, {0x0001, 2}),
+         true,
+         {W, W}},
         {"16 against 24 bits", fxtest::PictureOf(16, 1, {0}), fxtest::PictureOf(24, 1, {0}), false, {W}},
-        {"8 bits: other indexes, same colours", fxtest::PictureOf(8, 2, {0, 1}, grey),
-         fxtest::PictureOf(8, 2, {1, 0}, {0x808080, 0x000000}), true, {W, W}},
-        {"8 bits: same indexes, other tables", fxtest::PictureOf(8, 2, {0, 1}, grey),
-         fxtest::PictureOf(8, 2, {0, 1}, {0x000000, 0x808081}), false, {W, R}},
+        {"8 bits: other indexes, same colours",
+         fxtest::PictureOf(8, 2, {0, 1}, grey),
+         fxtest::PictureOf(8, 2, {1, 0}, {0x808080, 0x000000}),
+         true,
+         {W, W}},
+        {"8 bits: same indexes, other tables",
+         fxtest::PictureOf(8, 2, {0, 1}, grey),
+         fxtest::PictureOf(8, 2, {0, 1}, {0x000000, 0x808081}),
+         false,
+         {W, R}},
         {"other widths", fxtest::PictureOf(24, 2, {1, 1}), fxtest::PictureOf(24, 1, {1, 1}), false, {W, G, B, B}},
     };
     for (const Case& c : cases) {
@@ -112,8 +128,7 @@ TEST(Compare, ErrorCodesOfBoth) {
         host.failNextPictureCreations(0);
         ExpectFailure(map, c.code, std::string(c.name) + " (difference)");
     }
-    const rt::CallResult accelerated =
-        fxtest::Call(p.good, "Vimo_Compare", {Obj(p.good), Value::boolean(false)});
+    const rt::CallResult accelerated = fxtest::Call(p.good, "Vimo_Compare", {Obj(p.good), Value::boolean(false)});
     EXPECT_NE(accelerated.declaration.find("accelerated"), std::string::npos);
     EXPECT_EQ(accelerated.value.integer, 1);
 }
@@ -155,10 +170,10 @@ TEST(Compare, FastPathsMatchTheCodecPaths) {
 
                 // Against a picture of another size and perhaps another format.
                 const int32_t otherBits = round % 2 == 0 ? bits : std::array<int32_t, 4>{16, 24, 32, 8}[rng() % 4];
-                const rt::ObjectRef other = round % 3 == 0
-                                                ? second
-                                                : fxtest::RandomPicture(1 + int32_t(rng() % 20),
-                                                                        1 + int32_t(rng() % 5), otherBits, rng);
+                const rt::ObjectRef other =
+                    round % 3 == 0
+                        ? second
+                        : fxtest::RandomPicture(1 + int32_t(rng() % 20), 1 + int32_t(rng() % 5), otherBits, rng);
                 vimo::LockedPicture c;
                 ASSERT_TRUE(c.Lock(other.get()));
                 const int32_t mapWidth = std::max(a.width(), c.width()), mapHeight = std::max(a.height(), c.height());

@@ -64,4 +64,21 @@ inline void ExpectFailure(const rt::ObjectRef& result, int64_t code, const std::
     EXPECT_EQ(fxtest::Host().outstandingPictureLocks(), 0u) << what;
 }
 
+// Runs each case's call with c.failCreations picture creations failing: a case with code 0 must
+// succeed, any other must fail with its code and leave no lock behind.
+template <typename Case, size_t N, typename Call>
+void ExpectCodes(const Case (&cases)[N], const Call& call) {
+    for (const Case& c : cases) {
+        fxtest::Host().failNextPictureCreations(c.failCreations);
+        const rt::ObjectRef result = call(c);
+        fxtest::Host().failNextPictureCreations(0);
+        if (c.code == 0) {
+            EXPECT_TRUE(result) << c.name;
+            EXPECT_EQ(fxtest::LastError(), 0) << c.name;
+            continue;
+        }
+        ExpectFailure(result, c.code, c.name);
+    }
+}
+
 }  // namespace composetest

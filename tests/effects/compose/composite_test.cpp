@@ -1,13 +1,14 @@
 // Vimo_Composite and Vimo_CompositeWithMask through the host: weights, hand-worked mixes, the
 // placement of overlays reaching past every edge, mask weights, depths, every error code in its
 // order, and the specialised loops against the codec loop on random pictures.
+#include "effects/compose/composite.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <random>
 
-#include "effects/compose/composite.h"
 #include "tests/effects/compose/compose_tests.h"
 
 namespace {
@@ -80,8 +81,10 @@ TEST(Composite, OverlayReachingPastTheEdges) {
     const rt::ObjectRef overlay = fxtest::PictureOf(24, 10, values);
     const rt::ObjectRef source = fxtest::PictureOf(24, 8, std::vector<uint32_t>(64, 0x123456));
     for (const bool masked : {false, true}) {
-        const rt::ObjectRef result = masked ? CompositeMask(source, overlay, fxtest::PictureOf(8, 10, std::vector<uint32_t>(100, 0), {0xFF}), -5, -5)
-                                            : Composite(source, overlay, 1.0, -5, -5);
+        const rt::ObjectRef result =
+            masked ? CompositeMask(source, overlay, fxtest::PictureOf(8, 10, std::vector<uint32_t>(100, 0), {0xFF}), -5,
+                                   -5)
+                   : Composite(source, overlay, 1.0, -5, -5);
         ASSERT_TRUE(result);
         const std::vector<int64_t> pixels = Pixels(result);
         for (int32_t y = 0; y < 8; ++y) {
@@ -101,10 +104,10 @@ TEST(Composite, PlacementEdgesIn64Bits) {
     };
     const Case cases[] = {
         {0, 0, 3, 2, true, {0, 0, 0, 0, 2, 1}},
-        {4, 0, 3, 2, false, {}},            // left equal to the width
-        {-3, 0, 3, 2, false, {}},           // left + width = 0
-        {0, 3, 3, 2, false, {}},            // top equal to the height
-        {0, -2, 3, 2, false, {}},           // top + height = 0
+        {4, 0, 3, 2, false, {}},   // left equal to the width
+        {-3, 0, 3, 2, false, {}},  // left + width = 0
+        {0, 3, 3, 2, false, {}},   // top equal to the height
+        {0, -2, 3, 2, false, {}},  // top + height = 0
         {-2, -1, 3, 2, true, {-2, -1, 0, 0, 0, 0}},
         {3, 2, 3, 2, true, {3, 2, 3, 2, 3, 2}},
         {INT_MAX, 0, 3, 2, false, {}},
@@ -157,7 +160,8 @@ TEST(Composite, MaskWeights) {
 
 TEST(Composite, ResultDepthIsTheReceiversRaisedTo16) {
     for (const int32_t bits : {1, 8, 16, 24, 32}) {
-        const rt::ObjectRef source = fxtest::PictureOf(bits, 2, {0, 1}, bits <= 8 ? std::vector<uint32_t>{0xFF8747, 0} : std::vector<uint32_t>{});
+        const rt::ObjectRef source = fxtest::PictureOf(
+            bits, 2, {0, 1}, bits <= 8 ? std::vector<uint32_t>{0xFF8747, 0} : std::vector<uint32_t>{});
         for (const int32_t overlayBits : {16, 24, 32}) {
             const rt::ObjectRef overlay = fxtest::PictureOf(overlayBits, 1, {0xFFFF});
             EXPECT_EQ(Depth(Composite(source, overlay, 0.5, 1, 0)), std::max(bits, 16)) << bits;
@@ -171,7 +175,6 @@ TEST(Composite, ResultDepthIsTheReceiversRaisedTo16) {
 }
 
 TEST(Composite, EveryErrorCodeInOrder) {
-    rt::Host& host = fxtest::Host();
     const FaultyPictures p;
     const rt::ObjectRef none;
     const rt::ObjectRef& small = p.small;
@@ -201,12 +204,7 @@ TEST(Composite, EveryErrorCodeInOrder) {
         {"placement", p.good, p.good, 0.5, 3, 1, 14},
         {"no result", p.good, p.good, 0.5, 2, 1, 5},
     };
-    for (const Case& c : constant) {
-        host.failNextPictureCreations(c.failCreations);
-        const rt::ObjectRef result = Composite(c.source, c.overlay, c.fraction, c.left, 0);
-        host.failNextPictureCreations(0);
-        ExpectFailure(result, c.code, c.name);
-    }
+    ExpectCodes(constant, [&](const Case& c) { return Composite(c.source, c.overlay, c.fraction, c.left, 0); });
     struct MaskCase {
         const char* name;
         const rt::ObjectRef& source;
@@ -232,12 +230,7 @@ TEST(Composite, EveryErrorCodeInOrder) {
         {"mask checks before the result", p.good, p.good, small, 0, 1, 8},
         {"no result", p.good, p.good, p.good, 0, 1, 5},
     };
-    for (const MaskCase& c : masked) {
-        host.failNextPictureCreations(c.failCreations);
-        const rt::ObjectRef result = CompositeMask(c.source, c.overlay, c.mask, c.left, 0);
-        host.failNextPictureCreations(0);
-        ExpectFailure(result, c.code, c.name);
-    }
+    ExpectCodes(masked, [&](const MaskCase& c) { return CompositeMask(c.source, c.overlay, c.mask, c.left, 0); });
 }
 
 TEST(Composite, AcceleratedOverloadsRunTheSameRoutine) {
@@ -248,8 +241,8 @@ TEST(Composite, AcceleratedOverloadsRunTheSameRoutine) {
     const auto plain = Composite(source, overlay, 0.3, 2, 1);
     const auto plainMask = CompositeMask(source, overlay, mask, 2, 1);
     for (const bool accelerated : {true, false}) {
-        const rt::CallResult a = fxtest::Call(
-            source, "Vimo_Composite", {Obj(overlay), Real(0.3), Int(2), Int(1), Value::boolean(accelerated)});
+        const rt::CallResult a = fxtest::Call(source, "Vimo_Composite",
+                                              {Obj(overlay), Real(0.3), Int(2), Int(1), Value::boolean(accelerated)});
         EXPECT_NE(a.declaration.find("accelerated"), std::string::npos);
         EXPECT_EQ(Dib(a.value.object), Dib(plain));
         const rt::CallResult m = fxtest::Call(source, "Vimo_CompositeWithMask",
@@ -295,7 +288,9 @@ TEST(Composite, LoopsMatchTheCodecLoopOnRandomPictures) {
                 ExpectSameResult(
                     width, height, depth,
                     [&](vimo::LockedPicture& r) { vimo::CompositeLoop(source, overlay, r, placement, weights); },
-                    [&](vimo::LockedPicture& r) { vimo::CompositeLoopReference(source, overlay, r, placement, weights); },
+                    [&](vimo::LockedPicture& r) {
+                        vimo::CompositeLoopReference(source, overlay, r, placement, weights);
+                    },
                     what);
                 const int32_t maskBits = std::array<int32_t, 6>{32, 24, 16, 8, 4, 1}[rng() % 6];
                 const rt::ObjectRef maskPicture = fxtest::RandomPicture(ow, oh, maskBits, rng);

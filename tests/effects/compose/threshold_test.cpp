@@ -1,11 +1,12 @@
 // Vimo_Threshold and Vimo_ThresholdWithMask through the host: the four test modes, the target
 // and the threshold masked to 24 bits, the fourth byte, mask blending, depths, clipping, every
 // error code in its order, and the frame's loops against the codec loop on random pictures.
+#include "effects/compose/threshold.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "effects/compose/threshold.h"
 #include "tests/effects/compose/compose_tests.h"
 
 namespace {
@@ -18,8 +19,8 @@ rt::ObjectRef Threshold(const rt::ObjectRef& source, const Value& rect, bool dar
                    {rect, Value::boolean(darker), Value::boolean(all), Colour(threshold), Colour(target)});
 }
 
-rt::ObjectRef ThresholdMask(const rt::ObjectRef& source, const Value& mask, bool darker, bool all,
-                            uint32_t threshold, uint32_t target) {
+rt::ObjectRef ThresholdMask(const rt::ObjectRef& source, const Value& mask, bool darker, bool all, uint32_t threshold,
+                            uint32_t target) {
     return Picture(source, "Vimo_ThresholdWithMask",
                    {mask, Value::boolean(darker), Value::boolean(all), Colour(threshold), Colour(target)});
 }
@@ -81,13 +82,12 @@ TEST(Threshold, MaskBlendsTheReplacement) {
         }
     }
     // Target 0x102030 under weight 128 over black: 16 x 128 / 255 = 8, 32 x 128 / 255 = 16, 48 -> 24.
-    const rt::ObjectRef half = ThresholdMask(fxtest::PictureOf(24, 1, {0}), Obj(fxtest::PictureOf(24, 1, {0x80})),
-                                             true, true, 0, 0x102030);
+    const rt::ObjectRef half =
+        ThresholdMask(fxtest::PictureOf(24, 1, {0}), Obj(fxtest::PictureOf(24, 1, {0x80})), true, true, 0, 0x102030);
     EXPECT_EQ(Pixels(half), std::vector<int64_t>{0x081018});
 }
 
 TEST(Threshold, EveryErrorCodeInOrder) {
-    rt::Host& host = fxtest::Host();
     const FaultyPictures p;
     const rt::ObjectRef none;
     const rt::ObjectRef& small = p.small;
@@ -116,13 +116,10 @@ TEST(Threshold, EveryErrorCodeInOrder) {
         {"mask depth after size", p.good, true, Obj(smallOdd), 0, 9},
         {"mask: no result", p.good, true, Obj(p.good), 1, 5},
     };
-    for (const Case& c : cases) {
-        host.failNextPictureCreations(c.failCreations);
-        const rt::ObjectRef result = c.masked ? ThresholdMask(c.source, c.selector, true, true, 0, 0)
-                                              : Threshold(c.source, c.selector, true, true, 0, 0);
-        host.failNextPictureCreations(0);
-        ExpectFailure(result, c.code, c.name);
-    }
+    ExpectCodes(cases, [&](const Case& c) {
+        return c.masked ? ThresholdMask(c.source, c.selector, true, true, 0, 0)
+                        : Threshold(c.source, c.selector, true, true, 0, 0);
+    });
 }
 
 TEST(Threshold, AcceleratedOverloadsRunTheSameRoutine) {
@@ -133,16 +130,14 @@ TEST(Threshold, AcceleratedOverloadsRunTheSameRoutine) {
     const auto plain = Threshold(source, rect, false, false, 0x808080, 0x00FF00);
     const auto plainMask = ThresholdMask(source, Obj(mask), false, false, 0x808080, 0x00FF00);
     for (const bool accelerated : {true, false}) {
-        const rt::CallResult a =
-            fxtest::Call(source, "Vimo_Threshold",
-                         {rect, Value::boolean(false), Value::boolean(false), Colour(0x808080), Colour(0x00FF00),
-                          Value::boolean(accelerated)});
+        const rt::CallResult a = fxtest::Call(source, "Vimo_Threshold",
+                                              {rect, Value::boolean(false), Value::boolean(false), Colour(0x808080),
+                                               Colour(0x00FF00), Value::boolean(accelerated)});
         EXPECT_NE(a.declaration.find("accelerated"), std::string::npos);
         EXPECT_EQ(Dib(a.value.object), Dib(plain));
-        const rt::CallResult m =
-            fxtest::Call(source, "Vimo_ThresholdWithMask",
-                         {Obj(mask), Value::boolean(false), Value::boolean(false), Colour(0x808080),
-                          Colour(0x00FF00), Value::boolean(accelerated)});
+        const rt::CallResult m = fxtest::Call(source, "Vimo_ThresholdWithMask",
+                                              {Obj(mask), Value::boolean(false), Value::boolean(false),
+                                               Colour(0x808080), Colour(0x00FF00), Value::boolean(accelerated)});
         EXPECT_NE(m.declaration.find("accelerated"), std::string::npos);
         EXPECT_EQ(Dib(m.value.object), Dib(plainMask));
     }
@@ -167,8 +162,8 @@ TEST(Threshold, LoopsMatchTheCodecLoopOnRandomPictures) {
     ExpectLoopsMatchTheCodecLoop(
         29,
         [&](std::mt19937& rng) {
-            const vimo::ThresholdOp<false, true> op{{uint32_t(rng() % 256), uint32_t(rng() % 256), uint32_t(rng() % 256)},
-                                                    uint32_t(rng()) & 0xFFFFFF};
+            const vimo::ThresholdOp<false, true> op{
+                {uint32_t(rng() % 256), uint32_t(rng() % 256), uint32_t(rng() % 256)}, uint32_t(rng()) & 0xFFFFFF};
             ++mode;
             return std::pair{op, op};
         },

@@ -1,20 +1,20 @@
 // Vimo_Transition through the host: the two ends and the middle of the fade worked by hand, the
 // fourth byte, depths, every error code in its order, and the specialised loops against the
 // codec loop on random pictures.
+#include "effects/compose/transition.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <random>
 
-#include "effects/compose/transition.h"
 #include "tests/effects/compose/compose_tests.h"
 
 namespace {
 
 using namespace composetest;
 
-rt::ObjectRef Transition(const rt::ObjectRef& source, const rt::ObjectRef& a, const rt::ObjectRef& b,
-                         double fraction) {
+rt::ObjectRef Transition(const rt::ObjectRef& source, const rt::ObjectRef& a, const rt::ObjectRef& b, double fraction) {
     return Picture(source, "Vimo_Transition", {Obj(a), Obj(b), Real(fraction)});
 }
 
@@ -37,8 +37,9 @@ TEST(Transition, HandWorkedFrames) {
         {"16 bits: 248 channels at one half", 16, 0, 0x7FFF, 0x7FFF, 0.5, 0x787878},
     };
     for (const Case& c : cases) {
-        const rt::ObjectRef result = Transition(fxtest::PictureOf(c.bits, 1, {c.s}), fxtest::PictureOf(c.bits, 1, {c.a}),
-                                                fxtest::PictureOf(c.bits, 1, {c.b}), c.fraction);
+        const rt::ObjectRef result =
+            Transition(fxtest::PictureOf(c.bits, 1, {c.s}), fxtest::PictureOf(c.bits, 1, {c.a}),
+                       fxtest::PictureOf(c.bits, 1, {c.b}), c.fraction);
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(fxtest::LastError(), 0);
         EXPECT_EQ(Pixels(result), std::vector<int64_t>{c.expected}) << c.name;
@@ -50,8 +51,8 @@ TEST(Transition, FourthByteAndDepths) {
     EXPECT_EQ(fxtest::PixelBytes(Transition(s, s, s, 0.5), 0, 0)[3], 0);
     const rt::ObjectRef overlay = fxtest::PictureOf(32, 2, {0xFFFFFF, 0});
     for (const int32_t bits : {1, 8, 16, 24, 32}) {
-        const rt::ObjectRef source =
-            fxtest::PictureOf(bits, 2, {0, 1}, bits <= 8 ? std::vector<uint32_t>{0, 0xFFFFFF} : std::vector<uint32_t>{});
+        const rt::ObjectRef source = fxtest::PictureOf(
+            bits, 2, {0, 1}, bits <= 8 ? std::vector<uint32_t>{0, 0xFFFFFF} : std::vector<uint32_t>{});
         EXPECT_EQ(Depth(Transition(source, overlay, overlay, 0.25)), std::max(bits, 16)) << bits;
     }
 }
@@ -85,14 +86,9 @@ TEST(Transition, EveryErrorCodeInOrder) {
         {"overlay_b narrower", p.good, p.good, p.small, 0.5, 0, 15},
         {"no result", p.good, p.good, p.good, 0.5, 1, 5},
     };
-    for (const Case& c : cases) {
-        host.failNextPictureCreations(c.failCreations);
-        const rt::ObjectRef result = Transition(c.source, c.a, c.b, c.fraction);
-        host.failNextPictureCreations(0);
-        ExpectFailure(result, c.code, c.name);
-    }
-    const rt::CallResult accelerated = fxtest::Call(
-        p.good, "Vimo_Transition", {Obj(p.good), Obj(p.good), Real(0.5), Value::boolean(false)});
+    ExpectCodes(cases, [&](const Case& c) { return Transition(c.source, c.a, c.b, c.fraction); });
+    const rt::CallResult accelerated =
+        fxtest::Call(p.good, "Vimo_Transition", {Obj(p.good), Obj(p.good), Real(0.5), Value::boolean(false)});
     EXPECT_NE(accelerated.declaration.find("accelerated"), std::string::npos);
     EXPECT_EQ(Dib(accelerated.value.object), Dib(Transition(p.good, p.good, p.good, 0.5)));
 }
@@ -107,13 +103,14 @@ TEST(Transition, LoopsMatchTheCodecLoopOnRandomPictures) {
                 const rt::ObjectRef sp = fxtest::RandomPicture(width, height, bits, rng, bits == 8 ? 100 : 0);
                 const int32_t aBits = round < 4 ? bits : depths[rng() % 5];
                 const rt::ObjectRef ap = fxtest::RandomPicture(width, height, aBits, rng);
-                const rt::ObjectRef bp = fxtest::RandomPicture(width, height, round < 4 ? bits : depths[rng() % 5], rng);
+                const rt::ObjectRef bp =
+                    fxtest::RandomPicture(width, height, round < 4 ? bits : depths[rng() % 5], rng);
                 vimo::LockedPicture s, a, b;
                 ASSERT_TRUE(s.Lock(sp.get()) && a.Lock(ap.get()) && b.Lock(bp.get()));
                 const double fraction = round == 0 ? 0.0 : (round == 1 ? 1.0 : double(rng() % 1001) / 1000.0);
                 const vimo::CompositeWeights w = vimo::WeightsOf(fraction);
-                const std::string what = std::to_string(bits) + " bits, width " + std::to_string(width) + ", " +
-                                         std::to_string(fraction);
+                const std::string what =
+                    std::to_string(bits) + " bits, width " + std::to_string(width) + ", " + std::to_string(fraction);
                 ExpectSameResult(
                     width, height, vimo::RaisedDepth(bits),
                     [&](vimo::LockedPicture& r) { vimo::TransitionLoop(s, a, b, r, w); },
