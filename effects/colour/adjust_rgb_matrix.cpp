@@ -27,10 +27,12 @@ const REALmethodDefinition kMethods[] = {
 
 std::span<const REALmethodDefinition> AdjustRgbMatrixMethods() { return kMethods; }
 
-MatrixMix::MatrixMix(const ColorMatrixData& matrix) {
+MatrixMix::MatrixMix(const ColorMatrixData& matrix) : narrow_(true) {
+    constexpr int64_t kNarrowLimit = INT32_MAX / (3 * 255);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             m_[i][j] = FixedPoint(matrix.m[i][j], 1024.0);
+            narrow_ = narrow_ && m_[i][j] >= -kNarrowLimit && m_[i][j] <= kNarrowLimit;
         }
     }
 }

@@ -26,14 +26,58 @@ public:
         return (red * m_[0][j] + green * m_[1][j] + blue * m_[2][j]) / 1024;
     }
 
+    // True when every |M(i, j)| is small enough for 255 × 3 × |M| to stay within 32 bits.
+    bool Narrow() const { return narrow_; }
+    int32_t Element(int i, int j) const { return int32_t(m_[i][j]); }
+
 private:
     int64_t m_[3][3];
+    bool narrow_;
 };
 
-// Rectangle form: every channel mixed and clamped; the fourth byte 0.
+// Rectangle form: every channel mixed and clamped; the fourth byte 0. With a narrow matrix, runs of
+// 16-, 24- and 32-bit pixels are mixed in blocks with 32-bit sums, which give the same channels.
 struct MatrixOp {
     MatrixMix mix;
     uint32_t operator()(uint32_t colour) const;
+
+    template <typename F>
+    void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
+        int32_t x = from;
+        if (mix.Narrow()) {
+            for (; to - x + 1 >= kBlock; x += kBlock) {
+                Block<F>(in + ptrdiff_t(x) * F::kBytes, out + ptrdiff_t(x) * F::kBytes);
+            }
+        }
+        for (; x <= to; ++x) {
+            F::Write(out + ptrdiff_t(x) * F::kBytes, (*this)(F::Read(in + ptrdiff_t(x) * F::kBytes)));
+        }
+    }
+
+private:
+    static constexpr int32_t kBlock = 16;
+
+    template <typename F>
+    void Block(const uint8_t* __restrict in, uint8_t* __restrict out) const {
+        int32_t channel[3][kBlock];
+        for (int32_t i = 0; i < kBlock; ++i) {
+            const uint32_t colour = F::Read(in + i * F::kBytes);
+            channel[0][i] = int32_t((colour >> 16) & 255);
+            channel[1][i] = int32_t((colour >> 8) & 255);
+            channel[2][i] = int32_t(colour & 255);
+        }
+        int32_t mixed[3][kBlock];
+        for (int j = 0; j < 3; ++j) {
+            const int32_t m0 = mix.Element(0, j), m1 = mix.Element(1, j), m2 = mix.Element(2, j);
+            for (int32_t i = 0; i < kBlock; ++i) {
+                const int32_t sum = (channel[0][i] * m0 + channel[1][i] * m1 + channel[2][i] * m2) / 1024;
+                mixed[j][i] = sum < 0 ? 0 : (sum > 255 ? 255 : sum);
+            }
+        }
+        for (int32_t i = 0; i < kBlock; ++i) {
+            F::Write(out + i * F::kBytes, uint32_t(mixed[0][i]) << 16 | uint32_t(mixed[1][i]) << 8 | uint32_t(mixed[2][i]));
+        }
+    }
 };
 
 // Mask form: Blend255 of the unclamped mixed value with the source channel, in 64 bits, clamped.

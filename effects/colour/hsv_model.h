@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace vimo {
@@ -16,6 +17,21 @@ struct Hsv {
     int value;
 };
 
+// n / d truncating toward zero, for |n| ≤ 255 × 1024 and 1 ≤ d ≤ 255, as a multiplication by
+// ceil(2^26 / d): the error n / 2^26 stays below 1 / d over that range, so the quotient is exact.
+inline int DivideSmall(int n, int d) {
+    static constexpr std::array<uint32_t, 256> kReciprocals = [] {
+        std::array<uint32_t, 256> r{};
+        for (uint32_t divisor = 1; divisor < 256; ++divisor) {
+            r[divisor] = ((uint32_t(1) << 26) + divisor - 1) / divisor;
+        }
+        return r;
+    }();
+    const uint64_t magnitude = uint64_t(n < 0 ? -int64_t(n) : n);
+    const int quotient = int((magnitude * kReciprocals[size_t(d)]) >> 26);
+    return n < 0 ? -quotient : quotient;
+}
+
 // The largest channel, ties going to red over green and blue and to green over blue.
 enum class Largest { kRed, kGreen, kBlue };
 inline Largest LargestChannel(int red, int green, int blue) {
@@ -25,6 +41,7 @@ inline Largest LargestChannel(int red, int green, int blue) {
     return green >= blue ? Largest::kGreen : Largest::kBlue;
 }
 
+// Written with selections rather than branches: the loops run it on pixels of any colour.
 inline Hsv RgbToHsv(int red, int green, int blue) {
     const Largest largest = LargestChannel(red, green, blue);
     const int v = std::max({red, green, blue});
@@ -33,34 +50,29 @@ inline Hsv RgbToHsv(int red, int green, int blue) {
     if (v == 0 || d == 0) {
         return {-1, 0, v};
     }
-    int h = 0;
-    switch (largest) {
-        case Largest::kRed: h = ((green - blue) * 1024) / d; break;
-        case Largest::kGreen: h = 2048 + ((blue - red) * 1024) / d; break;
-        case Largest::kBlue: h = 4096 + ((red - green) * 1024) / d; break;
-    }
-    return {h < 0 ? h + kHueTurn : h, (d * 1024) / v, v};
+    const bool isRed = largest == Largest::kRed;
+    const bool isGreen = largest == Largest::kGreen;
+    const int difference = isRed ? green - blue : (isGreen ? blue - red : red - green);
+    const int base = isRed ? 0 : (isGreen ? 2048 : 4096);
+    const int h = base + DivideSmall(difference * 1024, d);
+    return {h < 0 ? h + kHueTurn : h, DivideSmall(d * 1024, v), v};
 }
 
 // The colour (0x00RRGGBB) of a hue 0..6143, saturation 0..1023 and value 0..255.
 inline uint32_t HsvToRgb(int h, int s, int v) {
-    int r = v, g = v, b = v;
-    if (s != 0) {
-        const int sector = h / 1024;
-        const int f = h % 1024;
-        const int p = ((1024 - s) * v) / 1024;
-        const int q = ((1048576 - s * f) * v) / 1048576;
-        const int t = ((1048576 - (1024 - f) * s) * v) / 1048576;
-        switch (sector) {
-            case 0: g = t, b = p; break;
-            case 1: r = q, b = p; break;
-            case 2: r = p, b = t; break;
-            case 3: r = p, g = q; break;
-            case 4: r = t, g = p; break;
-            default: g = p, b = q; break;
-        }
+    if (s == 0) {
+        return uint32_t(v) * 0x010101u;
     }
-    return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+    // (R, G, B) per sector as indexes into {v, p, q or t}: the odd sectors use q, the even t.
+    static constexpr uint8_t kSectors[6][3] = {{0, 2, 1}, {2, 0, 1}, {1, 0, 2}, {1, 2, 0}, {2, 1, 0}, {0, 1, 2}};
+    const int sector = h / 1024;
+    const int f = h % 1024;
+    const int p = ((1024 - s) * v) / 1024;
+    const int q = ((1048576 - s * f) * v) / 1048576;
+    const int t = ((1048576 - (1024 - f) * s) * v) / 1048576;
+    const int values[3] = {v, p, sector % 2 == 1 ? q : t};
+    const uint8_t* pick = kSectors[sector];
+    return uint32_t(values[pick[0]]) << 16 | uint32_t(values[pick[1]]) << 8 | uint32_t(values[pick[2]]);
 }
 
 // The hue of a colour in degrees, [0, 360), or -1.0 for black and greys.

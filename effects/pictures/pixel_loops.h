@@ -129,10 +129,14 @@ void ApplyRunChannels(const uint8_t* in, uint8_t* out, int32_t from, int32_t to,
     ApplyRunGeneric<F, F>(in, out, x, to, op);
 }
 
+// An op may bring its own run for equal formats, `op.template Run<F>(in, out, from, to)`, which
+// must give what the generic run gives.
 template <typename S, typename D, typename Op>
 void ApplyRun(const uint8_t* in, uint8_t* out, int32_t from, int32_t to, const Op& op) {
     if constexpr (std::is_same_v<S, D> && requires { typename Op::Param; }) {
         ApplyRunChannels<S>(in, out, from, to, op);
+    } else if constexpr (std::is_same_v<S, D> && requires { op.template Run<S>(in, out, from, to); }) {
+        op.template Run<S>(in, out, from, to);
     } else {
         ApplyRunGeneric<S, D>(in, out, from, to, op);
     }

@@ -153,13 +153,16 @@ struct FormulaOp {
 
 TEST(AdjustRgbMatrix, LoopsMatchTheFormulaThroughTheCodecLoop) {
     auto make = [](std::mt19937& rng) {
-        std::uniform_real_distribution<double> small(-2.0, 2.0), large(-3e6, 3e6);
+        // Elements small, around the largest that 32-bit sums allow (2 807 064 / 1024), and huge.
+        std::uniform_real_distribution<double> ranges[] = {std::uniform_real_distribution<double>(-2.0, 2.0),
+                                                           std::uniform_real_distribution<double>(-2745.0, 2745.0),
+                                                           std::uniform_real_distribution<double>(-3e6, 3e6)};
         vimo::ColorMatrixData data;
         FormulaOp formula;
-        const bool wide = rng() % 2 == 0;
+        auto& range = ranges[rng() % 3];
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
-                data.m[i][j] = wide ? large(rng) : small(rng);
+                data.m[i][j] = range(rng);
                 formula.m[i][j] = int64_t(std::clamp(data.m[i][j] * 1024.0, -2147483648.0, 2147483647.0));
             }
         }

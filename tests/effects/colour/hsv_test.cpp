@@ -156,6 +156,16 @@ TEST(AdjustHsv, AcceleratedOverloadsRunTheSameRoutine) {
     }
 }
 
+TEST(AdjustHsv, SmallDivisionIsExactOverItsRange) {
+    for (int d = 1; d < 256; ++d) {
+        for (int n = 0; n <= 255 * 1024; ++n) {
+            if (vimo::DivideSmall(n, d) != n / d || vimo::DivideSmall(-n, d) != -n / d) {
+                FAIL() << n << " / " << d;
+            }
+        }
+    }
+}
+
 TEST(AdjustHsv, LoopsMatchTheCodecLoop) {
     auto make = [](std::mt19937& rng) {
         std::uniform_int_distribution<int> hue(-6143, 6143), factor(0, 1023 * 1024);
