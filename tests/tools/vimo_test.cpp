@@ -228,6 +228,7 @@ TEST_F(VimoTest, ResultsArePrintedAsNameEqualsValue) {
         {"Vimo_MakeFolderItem(1, 2, \"name\")", "result = nil\n"},
         {"Vimo_BitDepth", "result = 24\n"},
         {"rect(-3, 2, 5, 4).Area()", "result = 20\n"},
+        {"rect(-3, 2, 5, 4).right", "result = 1\n"},
         {"rect(1, 2, 3, 4).MessageBox()", "left: 1 top: 2 right: 3 bottom: 5\nwidth: 3 height: 4\nvalid\n"},
     };
     for (const Case& c : cases) {

@@ -11,9 +11,10 @@ const char* const kUsage =
     "       vimo --list\n"
     "Loads INPUT (BMP, PNG or JPEG), applies each CALL to the picture the previous one returned and\n"
     "saves the last picture to OUTPUT (.bmp or .png). A CALL is written as in BASIC:\n"
-    "  'Vimo_AdjustRGB(rect(0, 0, 10, 10), 20, 0, -20)'\n"
+    "  'Vimo_AdjustRGB(rect(0, 0, 10, 10), 20, 0, -20)'   'rect(0, 0, 4, 3).Area()'   Vimo_BitDepth\n"
     "Arguments: integers, doubles, true/false, nil, &hRRGGBB, \"text\", rect(left, top, width, height),\n"
     "matrix(m00, m01, ..., m22), @picture-file, and ? for a ByRef argument (printed after the call).\n"
+    "A call that returns no picture prints its result and leaves the picture as it was.\n"
     "Options: --plugin PATH loads the plug-in from PATH; --list prints every registered declaration.\n";
 
 namespace {

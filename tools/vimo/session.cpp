@@ -116,9 +116,10 @@ bool Session::prepare(const std::string& text, rt::Expr* call, bool* returnsPict
     }
     const std::string name = Lower(call->text);
     *returnsPicture = false;
+    if (call->kind == rt::Expr::Kind::Member) return true;  // object.property
     if (call->kind == rt::Expr::Kind::Name && pictureProperties_.count(name) != 0) return true;
     if (call->kind != rt::Expr::Kind::Call) {
-        *error = "a call names a method and its arguments, as in Vimo_AdjustRGB(nil, 20, 0, -20)";
+        *error = "a call is a method with its arguments, as in Vimo_AdjustRGB(nil, 20, 0, -20), or a property";
         return false;
     }
     if (call->object != nullptr) return true;  // its class is known once the object is made
@@ -153,7 +154,7 @@ rt::CallResult Session::invoke(const rt::Expr& call, std::vector<rt::Value>& arg
 
 Outcome Session::run(const rt::Expr& call) {
     Outcome outcome;
-    if (call.kind == rt::Expr::Kind::Name) {
+    if (call.kind == rt::Expr::Kind::Name || call.kind == rt::Expr::Kind::Member) {
         rt::Value value;
         if (!evaluator_.evaluate(call, &value, &outcome.error)) {
             outcome.status = Outcome::Status::Refused;
