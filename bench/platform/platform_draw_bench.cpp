@@ -19,8 +19,16 @@ constexpr int kColumns = 10;
 constexpr int kCellWidth = 72;
 constexpr int kCellHeight = 16;
 
+LRESULT CALLBACK TableProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 void DrawScreen(benchmark::State& state) {
-    HWND window = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_VISIBLE, 0, 0, kColumns * kCellWidth,
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = TableProcedure;
+    windowClass.lpszClassName = "BenchTable";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "BenchTable", nullptr, WS_VISIBLE, 0, 0, kColumns * kCellWidth,
                                   kRows * kCellHeight, nullptr, nullptr, nullptr, nullptr);
     HDC windowDc = GetDC(window);
     HDC surface = CreateCompatibleDC(windowDc);
@@ -81,6 +89,7 @@ void DrawScreen(benchmark::State& state) {
     DeleteDC(surface);
     ReleaseDC(window, windowDc);
     DestroyWindow(window);
+    UnregisterClassA("BenchTable", nullptr);
 }
 
 BENCHMARK(DrawScreen)->Unit(benchmark::kMillisecond);
