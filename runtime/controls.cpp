@@ -32,6 +32,7 @@ struct Placement {
     HWND top = nullptr;
     HWND child = nullptr;
     REALobject window = nullptr;
+    std::map<std::string, EventHandler> handlers;
 };
 Placement* g_placement = nullptr;
 
@@ -60,6 +61,7 @@ void ControlConstructed(REALobject instance) {
         record->top = g_placement->top;
         record->child = g_placement->child;
         record->window = g_placement->window;
+        record->handlers = std::move(g_placement->handlers);
         g_placement = nullptr;
     } else {
         record->bounds = {0, 0, control->defaultWidth, control->defaultHeight};
@@ -260,13 +262,19 @@ int32_t Side(int64_t side) { return static_cast<int32_t>(std::clamp<int64_t>(sid
 }  // namespace
 
 std::unique_ptr<Control> Control::create(const std::string& className, const ControlBounds& bounds,
-                                         int32_t windowLeft, int32_t windowTop) {
+                                         int32_t windowLeft, int32_t windowTop, const Events& events) {
     ClassInfo* cls = FindClass(className);
-    if (cls == nullptr || Tables().controls.count(cls->definition) == 0) {
+    auto control = Tables().controls.find(cls != nullptr ? cls->definition : nullptr);
+    if (control == Tables().controls.end()) {
         return nullptr;
     }
-    Host::get();  // the window classes exist
     Placement placement;
+    for (const auto& [name, handler] : events) {
+        if (!DeclaresEvent(*control->second, name)) {
+            return nullptr;
+        }
+        placement.handlers[Lower(name)] = handler;
+    }
     placement.bounds = bounds;
     placement.top = CreateWindowExW(0, HostWindowClass(), nullptr, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
                                     windowLeft, windowTop, Side(int64_t(bounds.left) * 2 + bounds.width),

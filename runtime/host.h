@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/plugin_abi.h"
@@ -197,9 +198,12 @@ class Control {
 public:
     // Constructs a control of `className` at `bounds` in a new host window at (windowLeft,
     // windowTop) on the desktop, as wide and high as the bounds plus their left and top margin
-    // again; null when no control class has that name or a window cannot be made.
+    // again. `events` are implemented before the constructor runs (a control may fetch its
+    // handlers there). Null when no control class has that name, it declares no event of one of
+    // the names, or a window cannot be made.
+    using Events = std::vector<std::pair<std::string, EventHandler>>;
     static std::unique_ptr<Control> create(const std::string& className, const ControlBounds& bounds,
-                                           int32_t windowLeft = 0, int32_t windowTop = 0);
+                                           int32_t windowLeft = 0, int32_t windowTop = 0, const Events& events = {});
     ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;

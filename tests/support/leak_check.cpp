@@ -1,5 +1,5 @@
 // Counts of live host objects, strings, picture locks, global-memory handles, GDI objects, DCs,
-// windows, controls and event closures.
+// windows, themes, controls and event closures.
 #include "tests/support/test_support.h"
 
 #include "platform/control.h"
@@ -16,6 +16,7 @@ LiveCounts LiveCounts::now() {
     counts.gdiObjects = PlatformLiveGdiObjects();
     counts.dcs = PlatformLiveDcs();
     counts.windows = PlatformLiveWindows();
+    counts.themes = PlatformLiveThemes();
     counts.controls = host.liveControls();
     counts.eventClosures = host.liveEventClosures();
     return counts;
@@ -36,6 +37,7 @@ std::string LiveCounts::growthSince(const LiveCounts& before) const {
     note("GDI objects", before.gdiObjects, gdiObjects);
     note("DCs", before.dcs, dcs);
     note("windows", before.windows, windows);
+    note("themes", before.themes, themes);
     note("controls", before.controls, controls);
     note("event closures", before.eventClosures, eventClosures);
     return growth;

@@ -28,6 +28,7 @@ struct LiveCounts {
     size_t gdiObjects = 0;
     size_t dcs = 0;
     size_t windows = 0;
+    size_t themes = 0;
     size_t controls = 0;
     size_t eventClosures = 0;
 

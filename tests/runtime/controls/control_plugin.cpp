@@ -53,16 +53,26 @@ std::string Text(const char* format, int a = 0, int b = 0, int c = 0) {
     return line;
 }
 
-void Constructor(REALobject) {
+// The handlers are fetched at construction on hosts before 5.5, at open on later ones.
+void FetchHandlers(REALobject instance) {
+    for (int i = 0; i < kEventCount; ++i) {
+        Probe(instance)->handlers[i] = GetEventInstance(instance, &g_events[i]);
+    }
+}
+
+void Constructor(REALobject instance) {
     ProbeControl().spare[1] = ProbeControl().forSystemUse;
     Log(Text("construct offset %d", int(ProbeControl().forSystemUse)));
+    if (REALGetRBVersion() < 5.5) {
+        FetchHandlers(instance);
+    }
 }
 
 void Destructor(REALobject) { Log("destroy"); }
 
 void Open(REALobject instance) {
-    for (int i = 0; i < kEventCount; ++i) {
-        Probe(instance)->handlers[i] = GetEventInstance(instance, &g_events[i]);
+    if (REALGetRBVersion() >= 5.5) {
+        FetchHandlers(instance);
     }
     Log("open");
     if (auto* opened = Handler<void(REALobject)>(instance, kOpened)) {

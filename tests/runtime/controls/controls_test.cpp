@@ -87,8 +87,25 @@ TEST_F(Controls, LiveThroughConstructionOpenPaintCloseAndDestruction) {
     EXPECT_EQ(host_->liveEventClosures(), 0u);
 }
 
+// Before 5.5 a control fetches its handlers while it is constructed: they are there already.
+TEST_F(Controls, EventsGivenAtCreationAreThereForTheConstructor) {
+    host_->setVersion(5.0);
+    int opened = 0;
+    auto control = Control::create("Probe", {0, 0, 10, 10}, 0, 0,
+                                   {{"Opened", [&](std::vector<Value>&) { ++opened; return Value::nil(); }}});
+    ASSERT_NE(control, nullptr);
+    control->open();
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(Controls, UnknownClassesAndEventsAreRefused) {
     EXPECT_EQ(Control::create("NoSuchControl", {0, 0, 10, 10}), nullptr);
+    const size_t windows = PlatformLiveWindows();
+    EXPECT_EQ(Control::create("Probe", {0, 0, 10, 10}, 0, 0,
+                              {{"NoSuchEvent", [](std::vector<Value>&) { return Value::nil(); }}}),
+              nullptr);
+    EXPECT_EQ(PlatformLiveWindows(), windows);
+    EXPECT_EQ(TakeLog(), "");
     auto control = MakeProbe();
     EXPECT_FALSE(control->implement("NoSuchEvent", [](std::vector<Value>&) { return Value::nil(); }));
     EXPECT_TRUE(control->implement("gotfocus", [](std::vector<Value>&) { return Value::nil(); }));
