@@ -18,11 +18,14 @@ namespace rt {
 // the rule above. The control window's own procedure, the one a subclassing control passes
 // messages on to, swallows WM_MOUSEWHEEL: it neither calls back nor lets the default procedure
 // hand the message up to the host window, which would deliver it a second time.
+// A turn counts at most the notches one WM_MOUSEWHEEL can carry (273 each way).
 void DeliverWheel(ControlRecord& record, int32_t x, int32_t y, int32_t notches) {
+    constexpr int32_t kMostNotches = INT16_MAX / WHEEL_DELTA;
+    notches = std::clamp(notches, -kMostNotches, kMostNotches);
     const REALcontrolBehaviour* behaviour = record.control->behaviour;
     if (Host::get().version() >= 5.5 && behaviour != nullptr && behaviour->mouseWheelFunction != nullptr) {
         const int32_t step = notches > 0 ? 1 : -1;
-        for (int64_t i = 0; i < (notches > 0 ? int64_t(notches) : -int64_t(notches)); ++i) {
+        for (int32_t i = 0; i < notches * step; ++i) {
             if (FindControlRecord(record.instance) == nullptr) {
                 return;
             }
@@ -33,11 +36,10 @@ void DeliverWheel(ControlRecord& record, int32_t x, int32_t y, int32_t notches) 
     if (record.child == nullptr || notches == 0) {
         return;
     }
-    const int64_t delta = std::clamp<int64_t>(-int64_t(notches) * WHEEL_DELTA, INT16_MIN, INT16_MAX);
+    const int16_t delta = static_cast<int16_t>(-notches * WHEEL_DELTA);
     POINT point{x, y};
     ClientToScreen(record.top, &point);
-    SendMessageW(record.child, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<int16_t>(delta))),
-                 MAKELPARAM(point.x, point.y));
+    SendMessageW(record.child, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(point.x, point.y));
 }
 
 namespace {

@@ -223,7 +223,8 @@ public:
     void close();
 
     // Input as the host delivers it. Click, drag and mouse-up take parent coordinates;
-    // mouse-move takes control coordinates. `notches` of the wheel: positive toward the user.
+    // mouse-move takes control coordinates. `notches` of the wheel: positive toward the user,
+    // at most 273 each way (what one WM_MOUSEWHEEL carries).
     bool click(int32_t x, int32_t y, int32_t modifiers = 0);
     void drag(int32_t x, int32_t y);
     void mouseUp(int32_t x, int32_t y);

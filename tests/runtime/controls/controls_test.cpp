@@ -391,6 +391,22 @@ TEST_F(Controls, SeveralNotchesAreOneCallEach) {
     control->wheel(0, 0, -3);
     EXPECT_EQ(total, -3);
     EXPECT_EQ(TakeLog(), "wheel 0,0 d-1\nwheel 0,0 d-1\nwheel 0,0 d-1\n");
+    control->wheel(0, 0, INT32_MIN);
+    control->wheel(0, 0, INT32_MAX);
+    EXPECT_EQ(total, -3);  // 273 notches each way
+}
+
+// The largest turn as one message: -273 x 120 fits the message's signed 16 bits.
+TEST_F(Controls, ALargeTurnIsOneMessageThatFits) {
+    host_->setVersion(5.0);
+    auto control = MakeProbe();
+    control->paint();
+    Call(*control, "Subclass");
+    TakeLog();
+    control->wheel(0, 0, INT32_MAX);
+    control->wheel(0, 0, -300);
+    EXPECT_EQ(TakeLog(), "wm wheel -32760\nwm wheel 32760\n");
+    Call(*control, "Unsubclass");
 }
 
 TEST_F(Controls, AnInstanceMadeByAPlugInHasDefaultBoundsAndNoWindow) {
