@@ -71,7 +71,7 @@ for r in range(1, rounds + 1):
     for b in json.load(open(f"{work}/ours-{r}.json"))["benchmarks"]:
         if "error_occurred" in b:
             sys.exit(f"peers.sh: {b['name']}: {b.get('error_message')}")
-        ours.setdefault(b["name"], []).append(b["MP/s"])
+        ours.setdefault(b["name"], []).append(b["MP"])
     for line in open(f"{work}/peer-{r}.txt"):
         name, seconds = line.split()
         peer.setdefault(name, []).append(megapixels / float(seconds))

@@ -78,8 +78,9 @@ Fixture* Start(benchmark::State& state, bool reuse) {
     return &f;
 }
 
+// Megapixels a second: the console shows "MP=.../s", JSON the plain rate.
 void Throughput(benchmark::State& state) {
-    state.counters["MP/s"] = benchmark::Counter(static_cast<double>(kSide) * kSide / 1e6,
+    state.counters["MP"] = benchmark::Counter(static_cast<double>(kSide) * kSide / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 

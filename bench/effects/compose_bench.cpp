@@ -1,0 +1,173 @@
+// The compose operations on 4096 x 4096 pictures of 16, 24 and 32 bits, memory reuse on and off,
+// beside a memcmp of two 24-bit bitmaps (the bound for Vimo_Compare of identical pictures).
+// compose_peers.sh times the nearest OpenCV operations in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/control.h"
+#include "runtime/host.h"
+
+namespace {
+
+constexpr int32_t kSide = 4096;
+
+// A packed bottom-up DIB of kSide x kSide with random pixels; 8 bits get a grey table.
+std::vector<uint8_t> RandomDib(int32_t bits, uint32_t seed) {
+    const uint32_t tableSize = bits == 8 ? 256 : 0;
+    const size_t stride = (size_t(kSide) * size_t(bits) + 31) / 32 * 4;
+    std::vector<uint8_t> dib(40 + 4 * tableSize + stride * kSide);
+    const uint32_t header[] = {40, kSide, kSide, 1u | uint32_t(bits) << 16, 0, 0, 0, 0, tableSize, 0};
+    std::memcpy(dib.data(), header, sizeof header);
+    for (uint32_t i = 0; i < tableSize; ++i) {
+        const uint32_t grey = i * 0x010101u;
+        std::memcpy(dib.data() + 40 + 4 * i, &grey, 4);
+    }
+    std::mt19937 random(seed);
+    for (size_t at = 40 + 4 * tableSize; at + 4 <= dib.size(); at += 4) {
+        const uint32_t v = random();
+        std::memcpy(dib.data() + at, &v, 4);
+    }
+    return dib;
+}
+
+struct Fixture {
+    bool ready = false;
+    std::string error;
+    std::map<int, rt::ObjectRef> sources, overlays, copies;  // by bit count
+    rt::ObjectRef mask;
+    rt::ObjectRef whole;  // a rectangle of the whole picture
+    rt::ObjectRef trim;   // (-128, 256, kSide, kSide): a crop padded with the frame colour
+    std::vector<uint8_t> bitmapA, bitmapB;  // two equal 24-bit DIBs for memcmp
+};
+
+rt::ObjectRef Rectangle(int32_t left, int32_t top) {
+    rt::Host& host = rt::Host::get();
+    rt::ObjectRef rect = host.newInstance("Vimo_Rectangle");
+    if (!rect) return rect;
+    const rt::Value object = rt::Value::objectValue(rect);
+    host.setProperty(object, "left", rt::Value::integerValue(left));
+    host.setProperty(object, "top", rt::Value::integerValue(top));
+    host.setProperty(object, "width", rt::Value::integerValue(kSide));
+    host.setProperty(object, "height", rt::Value::integerValue(kSide));
+    return rect;
+}
+
+Fixture& Pictures() {
+    static Fixture fixture = [] {
+        Fixture f;
+        rt::Host& host = rt::Host::get();
+        if (!host.load(VIMO_EFFECTS_PLUGIN, &f.error)) return f;
+        bool ok = true;
+        for (int bits : {16, 24, 32}) {
+            const std::vector<uint8_t> dib = RandomDib(bits, 1000u + uint32_t(bits));
+            f.sources[bits] = host.pictureFromDib(dib);
+            f.copies[bits] = host.pictureFromDib(dib);
+            f.overlays[bits] = host.pictureFromDib(RandomDib(bits, 2000u + uint32_t(bits)));
+            ok = ok && f.sources[bits] && f.copies[bits] && f.overlays[bits];
+        }
+        f.mask = host.pictureFromDib(RandomDib(8, 7));
+        f.whole = Rectangle(0, 0);
+        f.trim = Rectangle(-128, 256);
+        f.bitmapA = host.pictureDib(f.sources[24].get());
+        f.bitmapB = host.pictureDib(f.copies[24].get());
+        if (!ok || !f.mask || !f.whole || !f.trim) {
+            f.error = "cannot make the pictures or the rectangles";
+            return f;
+        }
+        f.ready = true;
+        return f;
+    }();
+    return fixture;
+}
+
+rt::Value Obj(const rt::ObjectRef& object) { return rt::Value::objectValue(object); }
+rt::Value Int(int64_t v) { return rt::Value::integerValue(v); }
+
+// The arguments of one operation on pictures of `bits`.
+using Arguments = std::vector<rt::Value> (*)(Fixture& f, int bits);
+
+// Times receiver.method(arguments) with memory reuse switched as asked; range(0) bits, range(1) reuse.
+void RunOperation(benchmark::State& state, const char* method, Arguments arguments, bool itself = false) {
+    Fixture& f = Pictures();
+    if (!f.ready) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    const int bits = int(state.range(0));
+    PlatformSetMemoryReuse(state.range(1) != 0 ? TRUE : FALSE);
+    if (state.range(1) == 0) PlatformReleaseReusableMemory();
+    rt::Host& host = rt::Host::get();
+    const rt::Value source = Obj(f.sources[bits]);
+    std::vector<rt::Value> args = itself ? std::vector<rt::Value>{source} : arguments(f, bits);
+    for (auto _ : state) {
+        rt::CallResult result = host.call(source, method, args);
+        if (!result.ok || (result.value.kind == rt::Value::Kind::Nil)) {
+            state.SkipWithError(result.ok ? "the operation failed" : result.error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(result.value.object.get());
+    }
+    state.counters["MP/s"] =
+        benchmark::Counter(double(kSide) * kSide / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    PlatformSetMemoryReuse(TRUE);
+}
+
+#define COMPOSE_BENCH(name, method, ...)                                                                             \
+    void BM_##name(benchmark::State& state) {                                                                        \
+        RunOperation(state, method, [](Fixture & f, int bits) -> std::vector<rt::Value> {                            \
+            (void)f;                                                                                                 \
+            (void)bits;                                                                                              \
+            return __VA_ARGS__;                                                                                      \
+        });                                                                                                          \
+    }                                                                                                                \
+    BENCHMARK(BM_##name)                                                                                             \
+        ->ArgsProduct({{16, 24, 32}, {0, 1}})                                                                        \
+        ->ArgNames({"bits", "reuse"})                                                                                \
+        ->Unit(benchmark::kMillisecond)
+
+COMPOSE_BENCH(Composite, "Vimo_Composite", {Obj(f.overlays[bits]), rt::Value::realValue(0.3), Int(0), Int(0)});
+COMPOSE_BENCH(CompositeWithMask, "Vimo_CompositeWithMask", {Obj(f.overlays[bits]), Obj(f.mask), Int(0), Int(0)});
+COMPOSE_BENCH(Threshold, "Vimo_Threshold",
+              {Obj(f.whole), rt::Value::boolean(false), rt::Value::boolean(true), rt::Value::hex(0x808080),
+               rt::Value::hex(0xFF0000)});
+COMPOSE_BENCH(ThresholdWithMask, "Vimo_ThresholdWithMask",
+              {Obj(f.mask), rt::Value::boolean(false), rt::Value::boolean(true), rt::Value::hex(0x808080),
+               rt::Value::hex(0xFF0000)});
+COMPOSE_BENCH(Compare, "Vimo_Compare", {Obj(f.copies[bits])});
+COMPOSE_BENCH(Difference, "Vimo_Difference", {Obj(f.overlays[bits])});
+COMPOSE_BENCH(Transition, "Vimo_Transition",
+              {Obj(f.overlays[bits]), Obj(f.copies[bits]), rt::Value::realValue(0.3)});
+COMPOSE_BENCH(Pixelate, "Vimo_Pixelate", {Obj(f.whole), Int(4)});
+COMPOSE_BENCH(Downsample, "Vimo_Downsample", {Int(4)});
+COMPOSE_BENCH(CrawlingAnts, "Vimo_CrawlingAnts",
+              {Obj(f.whole), rt::Value::hex(0xFF0000), rt::Value::hex(0x0000FF), Int(4), Int(1)});
+COMPOSE_BENCH(Trim, "Vimo_Trim", {Obj(f.trim), rt::Value::hex(0xFF0000)});
+
+// Vimo_Compare of a picture with itself: no lock, no pixel read.
+void BM_CompareItself(benchmark::State& state) { RunOperation(state, "Vimo_Compare", nullptr, true); }
+BENCHMARK(BM_CompareItself)->Args({24, 1})->ArgNames({"bits", "reuse"})->Unit(benchmark::kMicrosecond);
+
+// memcmp of two equal 24-bit bitmaps.
+void BM_Memcmp(benchmark::State& state) {
+    Fixture& f = Pictures();
+    if (!f.ready) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::memcmp(f.bitmapA.data(), f.bitmapB.data(), f.bitmapA.size()));
+    }
+    state.counters["MP/s"] =
+        benchmark::Counter(double(kSide) * kSide / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Memcmp)->Args({24, 1})->ArgNames({"bits", "reuse"})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Times the colour adjustments and region statistics (bench/colour_bench) on 4096x4096 pictures
+# against their nearest peers, OpenCV on one thread, in the same run: contrast and gamma against
+# cv2.LUT, HSV against a cvtColor round trip with a hue LUT, the colour matrix against
+# cv2.transform, the weighted average against cv2.addWeighted with a solid picture, every mask
+# form against a float-weighted cv2.blendLinear, the statistics against cv2.mean. Prints MP/s and
+# the ratio to the peer.
+#
+#   bash bench/peers_colour.sh BUILD_DIR   (BUILD_DIR holds bench/colour_bench; default build)
+#
+# PEERS_ROUNDS (default 3): rounds of one measurement of each, so that drift of the machine hits
+# both alike; every figure is the median over the rounds. PEERS_BITS (default 24): our depths.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+bench=$build/bench/colour_bench
+rounds=${PEERS_ROUNDS:-3}
+bits=${PEERS_BITS:-24}
+py=/usr/bin/python3  # Debian's, which python3-opencv installs into
+[[ -x $bench ]] || { echo "peers_colour.sh: no $bench (build the target colour_bench first)" >&2; exit 2; }
+
+if ! $py -c 'import cv2, numpy' 2>/dev/null; then
+    echo "peers_colour.sh: installing python3-opencv" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends python3 python3-opencv python3-numpy >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One measurement of each OpenCV call: a deterministic random picture and mask, one warm-up
+# call, then the median of five timed calls; prints "name seconds" lines.
+cat >"$work/cv2_colour.py" <<'PY'
+import statistics, time
+import cv2
+import numpy as np
+
+cv2.setNumThreads(1)
+side = 4096
+rng = np.random.default_rng(24)
+img = rng.integers(0, 256, (side, side, 3), dtype=np.uint8)  # B, G, R
+mask = rng.integers(0, 256, (side, side), dtype=np.uint8)
+clamp = lambda v: min(255, max(0, int(v)))
+lut3 = lambda t: np.array([t, t, t], dtype=np.uint8).T.reshape(1, 256, 3).copy()
+contrast = lut3([clamp((i - 128) * 1.5 + 128) for i in range(256)])
+gamma = lut3([clamp(round(255.0 * (i / 255.0) ** (1 / 0.8))) for i in range(256)])
+hue = np.array([[(i + 15) % 180 if i < 180 else i, i, i] for i in range(256)], dtype=np.uint8).reshape(1, 256, 3)
+sepia = np.array([[0.131, 0.534, 0.272], [0.168, 0.686, 0.349], [0.189, 0.769, 0.393]], dtype=np.float32)
+solid = np.empty_like(img)
+solid[:] = (128, 128, 128)
+def hsv():
+    return cv2.cvtColor(cv2.LUT(cv2.cvtColor(img, cv2.COLOR_BGR2HSV), hue), cv2.COLOR_HSV2BGR)
+def masked_blend():
+    w = mask.astype(np.float32) * np.float32(1.0 / 255.0)
+    return cv2.blendLinear(solid, img, w, np.float32(1.0) - w)
+calls = {
+    "contrast": lambda: cv2.LUT(img, contrast),
+    "gamma": lambda: cv2.LUT(img, gamma),
+    "hsv": hsv,
+    "matrix": lambda: cv2.transform(img, sepia),
+    "average": lambda: cv2.addWeighted(img, 0.4, solid, 0.6, 0),
+    "masked": masked_blend,
+    "mean": lambda: cv2.mean(img),
+}
+for name, call in calls.items():
+    call()
+    times = []
+    for _ in range(5):
+        start = time.perf_counter()
+        out = call()
+        times.append(time.perf_counter() - start)
+        del out
+    print(name, statistics.median(times))
+PY
+
+filter="^BM_Colour/op:[0-9]/bits:$bits/mask:[01]/reuse:[01]\$"
+for ((round = 1; round <= rounds; round++)); do
+    echo "peers_colour.sh: round $round of $rounds" >&2
+    "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_format=json \
+        --benchmark_out_format=json --benchmark_out="$work/ours-$round.json" >/dev/null
+    $py "$work/cv2_colour.py" >"$work/peer-$round.txt"
+done
+
+$py - "$work" "$rounds" "$bits" <<'PY'
+import json, statistics, sys
+work, rounds, bits = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+megapixels = 4096 * 4096 / 1e6
+ours, peer = {}, {}
+for r in range(1, rounds + 1):
+    for b in json.load(open(f"{work}/ours-{r}.json"))["benchmarks"]:
+        if "error_occurred" in b:
+            continue  # the statistics have no mask form
+        form = "mask" if "/mask:1/" in b["name"] else "rect"
+        reuse = "reuse on" if b["name"].endswith("reuse:1") else "reuse off"
+        ours.setdefault((b["label"], form, reuse), []).append(b["MP/s"])
+    for line in open(f"{work}/peer-{r}.txt"):
+        name, seconds = line.split()
+        peer.setdefault(name, []).append(megapixels / float(seconds))
+peer = {k: statistics.median(v) for k, v in peer.items()}
+nearest = {
+    "Vimo_AdjustContrast": "contrast", "Vimo_AdjustGamma": "gamma", "Vimo_AdjustHSV": "hsv",
+    "Vimo_AdjustRGB": "matrix", "Vimo_AverageRGB": "average", "Vimo_GetAverageRGB": "mean",
+    "Vimo_GetAverageContrast": "mean", "Vimo_GetAverageHSV": "mean",
+}
+print(f"4096x4096, ours at {bits} bits, OpenCV on 24-bit BGR, one thread; MP/s, median of {rounds} rounds")
+print(f"  {'operation':52s} {'ours':>7s} {'peer':>7s} {'ratio':>6s}  peer")
+for (label, form, reuse), values in sorted(ours.items()):
+    method = label.replace("WithMask", "")
+    key = "masked" if form == "mask" else nearest[method]
+    value = statistics.median(values)
+    print(f"  {label + ' (' + reuse + ')':52s} {value:7.0f} {peer[key]:7.0f} {value / peer[key]:6.2f}  {key}")
+PY
