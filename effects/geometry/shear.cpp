@@ -23,18 +23,20 @@ struct Sample {
 
 uint32_t Channel(uint32_t colour, int shift) { return (colour >> shift) & 255; }
 
-// Per channel (cur × g + prev × f) / 65535, clamped to 255.
-uint32_t Mix(uint32_t cur, uint32_t prev, uint32_t f, uint32_t g) {
-    uint32_t out = 0;
-    for (int shift : {16, 8, 0}) {
-        out |= std::min<uint32_t>(255, (Channel(cur, shift) * g + Channel(prev, shift) * f) / 65535) << shift;
-    }
-    return out;
+// (a × g + b × f) / 65535 for a, b ≤ 255 (f + g = 65535): exact below 2^32 without a division,
+// and never above 255, so the clamp to 255 is kept by construction.
+inline uint32_t Blend65535(uint32_t a, uint32_t b, uint32_t f, uint32_t g) {
+    const uint32_t n = a * g + b * f;
+    return (n + 1 + (n >> 16)) >> 16;
 }
 
-uint32_t MixLevel(uint32_t cur, uint32_t prev, uint32_t f, uint32_t g) {
-    return std::min<uint32_t>(255, (cur * g + prev * f) / 65535);
+// Per channel (cur × g + prev × f) / 65535.
+uint32_t Mix(uint32_t cur, uint32_t prev, uint32_t f, uint32_t g) {
+    return Blend65535(Channel(cur, 16), Channel(prev, 16), f, g) << 16 |
+           Blend65535(Channel(cur, 8), Channel(prev, 8), f, g) << 8 | Blend65535(Channel(cur, 0), Channel(prev, 0), f, g);
 }
+
+uint32_t MixLevel(uint32_t cur, uint32_t prev, uint32_t f, uint32_t g) { return Blend65535(cur, prev, f, g); }
 
 // The frame variant's trailing pixel: per channel (frame × g + last × f) >> 16, clamped.
 uint32_t Trail(uint32_t frame, uint32_t last, uint32_t f, uint32_t g) {
@@ -151,10 +153,24 @@ Sample Trailing(const ShearPlan& plan, const LineSpan& s, const Sample& last) {
     return {Trail(plan.frame, last.colour, s.f, s.g), 0};
 }
 
+// Positions [from, to) drawn from source pixels i, i + 1, ..., each with the one before it.
+struct PixelByPixel {
+    template <typename Src, typename Put>
+    void operator()(const ShearPlan& plan, const LineSpan& s, int32_t from, int32_t to, int64_t i, Src&& src,
+                    Put&& put) const {
+        Sample prev = src(i - 1);
+        for (int32_t p = from; p < to; ++p, ++i) {
+            const Sample cur = src(i);
+            put(p, Drawn(plan, s, cur, prev));
+            prev = cur;
+        }
+    }
+};
+
 // One line of `plan` from source line r: src(i) gives source pixel i, put(p, sample) stores
-// destination position p.
-template <typename Src, typename Put>
-void DrawLine(const ShearPlan& plan, int32_t r, Src&& src, Put&& put) {
+// destination position p; `interior` draws the positions after the first.
+template <typename Src, typename Put, typename Interior = PixelByPixel>
+void DrawLine(const ShearPlan& plan, int32_t r, Src&& src, Put&& put, const Interior& interior = Interior{}) {
     const Sample background = plan.Background();
     if (r < 0) {
         for (int32_t p = 0; p < plan.outLength; ++p) {
@@ -168,17 +184,10 @@ void DrawLine(const ShearPlan& plan, int32_t r, Src&& src, Put&& put) {
         put(p, background);
     }
     if (s.first < s.end) {
-        int64_t i = s.start;
-        Sample cur = src(i);
-        Sample prev = Leading(plan, s, cur, src);
-        for (;;) {
-            put(p, Drawn(plan, s, cur, prev));
-            if (++p == s.end) {
-                break;
-            }
-            prev = cur;
-            cur = src(++i);
-        }
+        const Sample first = src(s.start);
+        put(p, Drawn(plan, s, first, Leading(plan, s, first, src)));
+        interior(plan, s, p + 1, s.end, s.start + 1, src, put);
+        p = s.end;
     }
     if (s.trailing) {
         put(p++, Trailing(plan, s, src(plan.length - 1)));
@@ -187,6 +196,47 @@ void DrawLine(const ShearPlan& plan, int32_t r, Src&& src, Put&& put) {
         put(p, background);
     }
 }
+
+// Formats whose channels are whole bytes, the same on both sides.
+template <typename R, typename W>
+constexpr bool kByteChannels = std::is_same_v<R, W> && (std::is_same_v<R, Pixel24> || std::is_same_v<R, Pixel32>);
+
+// The interior of a row whose channels are whole bytes (24 and 32 bits, the same format on both
+// sides; an 8-bit grey mask beside it): byte by byte from the pixel and the one before it, the
+// fourth byte of 32-bit pixels 0.
+template <typename F>
+struct ByteInterior {
+    const uint8_t* in;
+    uint8_t* out;
+    const uint8_t* maskIn;
+    uint8_t* maskOut;
+
+    template <typename Src, typename Put>
+    void operator()(const ShearPlan&, const LineSpan& s, int32_t from, int32_t to, int64_t i, Src&&, Put&&) const {
+        if (from >= to) {
+            return;
+        }
+        constexpr int kBytes = F::kBytes;
+        const uint8_t* cur = in + ptrdiff_t(i) * kBytes;
+        uint8_t* o = out + ptrdiff_t(from) * kBytes;
+        const ptrdiff_t count = ptrdiff_t(to - from) * kBytes;
+        for (ptrdiff_t b = 0; b < count; ++b) {
+            o[b] = uint8_t(Blend65535(cur[b], cur[b - kBytes], s.f, s.g));
+        }
+        if constexpr (kBytes == 4) {
+            for (ptrdiff_t b = 3; b < count; b += 4) {
+                o[b] = 0;
+            }
+        }
+        if (maskOut != nullptr) {
+            const uint8_t* m = maskIn + i;
+            uint8_t* mo = maskOut + from;
+            for (ptrdiff_t b = 0; b < to - from; ++b) {
+                mo[b] = uint8_t(Blend65535(m[b], m[b - 1], s.f, s.g));
+            }
+        }
+    }
+};
 
 // Rows walked as they lie, through fixed-format readers and writers (masks: 8-bit grey).
 template <typename R, typename W>
@@ -199,23 +249,27 @@ void HorizontalLoop(const R& reader, const ShearPlan& plan, const LockedPicture&
         uint8_t* maskOut = plan.masked ? destinationMask->RowAddress(j) : nullptr;
         const uint8_t* in = r >= 0 ? source.RowAddress(r) : nullptr;
         const uint8_t* maskIn = r >= 0 && plan.masked ? sourceMask->RowAddress(r) : nullptr;
-        DrawLine(
-            plan, r,
-            [&](int64_t i) {
-                return Sample{reader.Read(in + ptrdiff_t(i) * R::kBytes), maskIn != nullptr ? maskIn[i] : 0u};
-            },
-            [&](int32_t p, const Sample& s) {
-                W::Write(out + ptrdiff_t(p) * W::kBytes, s.colour);
-                if (maskOut != nullptr) {
-                    maskOut[p] = uint8_t(s.mask);
-                }
-            });
+        auto src = [&](int64_t i) {
+            return Sample{reader.Read(in + ptrdiff_t(i) * R::kBytes), maskIn != nullptr ? maskIn[i] : 0u};
+        };
+        auto put = [&](int32_t p, const Sample& s) {
+            W::Write(out + ptrdiff_t(p) * W::kBytes, s.colour);
+            if (maskOut != nullptr) {
+                maskOut[p] = uint8_t(s.mask);
+            }
+        };
+        if constexpr (kByteChannels<R, W>) {
+            DrawLine(plan, r, src, put, ByteInterior<R>{in, out, maskIn, maskOut});
+        } else {
+            DrawLine(plan, r, src, put);
+        }
     }
 }
 
-// Destination columns in strips of kStrip, drawn row by row: each position of a column is
-// classified by its line span as DrawLine would walk it.
-constexpr int32_t kStrip = 64;
+// Destination columns in strips of kStrip, drawn row by row, each column with its own line span:
+// where a column's offset stays the same from one column to the next, its source pixels lie
+// side by side in one source row, so rows are read and written in order.
+constexpr int32_t kStrip = 512;
 
 template <typename R, typename W>
 void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& source,
@@ -237,6 +291,27 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
             uint8_t* maskOut = plan.masked ? destinationMask->RowAddress(y) + left : nullptr;
             for (int32_t n = 0; n < count; ++n) {
                 const int32_t c = columns[n];
+                const LineSpan& span = spans[n];
+                if constexpr (kByteChannels<R, W>) {
+                    if (c >= 0 && y > span.first && y < span.end) {
+                        // Source row i and row i - 1, one stored row above it.
+                        const int32_t i = int32_t(span.start + (y - span.first));
+                        const uint8_t* cur = source.RowAddress(i) + ptrdiff_t(c) * R::kBytes;
+                        const uint8_t* prev = cur + source.stride();
+                        uint8_t* o = out + ptrdiff_t(n) * W::kBytes;
+                        for (int b = 0; b < 3; ++b) {
+                            o[b] = uint8_t(Blend65535(cur[b], prev[b], span.f, span.g));
+                        }
+                        if constexpr (W::kBytes == 4) {
+                            o[3] = 0;
+                        }
+                        if (maskOut != nullptr) {
+                            const uint8_t* m = sourceMask->RowAddress(i) + c;
+                            maskOut[n] = uint8_t(Blend65535(m[0], m[sourceMask->stride()], span.f, span.g));
+                        }
+                        continue;
+                    }
+                }
                 auto src = [&](int64_t i) {
                     const int32_t row = int32_t(i);
                     return Sample{reader.Read(source.RowAddress(row) + ptrdiff_t(c) * R::kBytes),
@@ -244,7 +319,6 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                 };
                 Sample s = background;
                 if (c >= 0) {
-                    const LineSpan& span = spans[n];
                     if (y >= span.first && y < span.end) {
                         const int64_t i = span.start + (y - span.first);
                         const Sample cur = src(i);
