@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "bench/support/pictures.h"
 #include "platform/win32.h"
 #include "runtime/host.h"
 
@@ -19,24 +18,6 @@ namespace {
 
 constexpr int32_t kSide = 4096;
 constexpr int kRed = 20, kGreen = 0, kBlue = -20;
-
-// A packed bottom-up DIB of kSide x kSide with random pixels; 8 bits get a grey table.
-std::vector<uint8_t> RandomDib(int32_t bits, uint32_t seed) {
-    const uint32_t tableSize = bits == 8 ? 256 : 0;
-    const size_t stride = (static_cast<size_t>(kSide) * bits + 31) / 32 * 4;
-    std::vector<uint8_t> dib(40 + 4 * tableSize + stride * kSide);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(dib.data() + at, &v, 4); };
-    put32(0, 40);
-    put32(4, kSide);
-    put32(8, kSide);
-    dib[12] = 1;
-    dib[14] = static_cast<uint8_t>(bits);
-    put32(32, tableSize);
-    for (uint32_t i = 0; i < tableSize; ++i) put32(40 + 4 * i, i * 0x010101u);
-    std::mt19937 random(seed);
-    for (size_t at = 40 + 4 * tableSize; at + 4 <= dib.size(); at += 4) put32(at, static_cast<uint32_t>(random()));
-    return dib;
-}
 
 struct Fixture {
     bool ready = false;
@@ -51,8 +32,8 @@ Fixture& Pictures() {
         Fixture f;
         rt::Host& host = rt::Host::get();
         if (!host.load(VIMO_EFFECTS_PLUGIN, &f.error)) return f;
-        for (int bits : {16, 24, 32}) f.sources[bits] = host.pictureFromDib(RandomDib(bits, 1000u + bits));
-        f.mask = host.pictureFromDib(RandomDib(8, 7));
+        for (int bits : {16, 24, 32}) f.sources[bits] = host.pictureFromDib(bench::RandomDib(kSide, bits, 1000u + bits));
+        f.mask = host.pictureFromDib(bench::RandomDib(kSide, 8, 7));
         f.rect = host.newInstance("Vimo_Rectangle");
         if (!f.rect || !f.mask || !f.sources[16] || !f.sources[24] || !f.sources[32]) {
             f.error = "cannot make the pictures or the rectangle";
@@ -73,15 +54,8 @@ Fixture* Start(benchmark::State& state, bool reuse) {
         state.SkipWithError(f.error.c_str());
         return nullptr;
     }
-    PlatformSetMemoryReuse(reuse ? TRUE : FALSE);
-    if (!reuse) PlatformReleaseReusableMemory();
+    bench::SetMemoryReuse(reuse);
     return &f;
-}
-
-// Megapixels a second: the console shows "MP=.../s", JSON the plain rate.
-void Throughput(benchmark::State& state) {
-    state.counters["MP"] = benchmark::Counter(static_cast<double>(kSide) * kSide / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Vimo_AdjustRGB(rect, 20, 0, -20) or Vimo_AdjustRGBWithMask(mask, 20, 0, -20).
@@ -103,8 +77,8 @@ void BM_AdjustRGB(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(result.value.object.get());
     }
-    Throughput(state);
-    PlatformSetMemoryReuse(TRUE);
+    bench::CountMegapixels(state, static_cast<double>(kSide) * kSide);
+    bench::SetMemoryReuse(true);
 }
 BENCHMARK(BM_AdjustRGB)
     ->ArgsProduct({{16, 24, 32}, {0, 1}, {0, 1}})
@@ -189,8 +163,8 @@ void BM_PlainAddClamp(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
-    Throughput(state);
-    PlatformSetMemoryReuse(TRUE);
+    bench::CountMegapixels(state, static_cast<double>(kSide) * kSide);
+    bench::SetMemoryReuse(true);
 }
 BENCHMARK(BM_PlainAddClamp)->ArgsProduct({{16, 24, 32}, {0, 1}})->ArgNames({"bits", "reuse"})->Unit(benchmark::kMillisecond);
 
