@@ -38,7 +38,6 @@ struct ControlRecord {
     size_t invalidations = 0;
     bool mouseInside = false;  // the last mouse move was over the control's window
     bool mouseHeld = false;    // a click the control accepted, until the button goes up
-    int32_t lastKey = 0;       // virtual key of the last WM_KEYDOWN
     std::map<std::string, EventHandler> handlers;                        // by lower-case event name
     std::map<const REALevent*, std::unique_ptr<EventClosure, EventClosureDeleter>> closures;  // handed out
 };

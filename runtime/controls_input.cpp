@@ -78,9 +78,13 @@ int32_t MouseModifiers(WPARAM keys) {
     return ((keys & MK_SHIFT) != 0 ? kModifierShift : 0) | ((keys & MK_CONTROL) != 0 ? kModifierCommand : 0);
 }
 
-// A message's point in the control's window as parent (host window) coordinates.
-int32_t ParentX(const ControlRecord& record, LPARAM lParam) { return record.bounds.left + GET_X_LPARAM(lParam); }
-int32_t ParentY(const ControlRecord& record, LPARAM lParam) { return record.bounds.top + GET_Y_LPARAM(lParam); }
+// A message's point in the control's window as parent (host window) coordinates, which stop at
+// the ends of 32 bits.
+int32_t Parent(int32_t origin, int offset) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(origin) + offset, INT32_MIN, INT32_MAX));
+}
+int32_t ParentX(const ControlRecord& record, LPARAM lParam) { return Parent(record.bounds.left, GET_X_LPARAM(lParam)); }
+int32_t ParentY(const ControlRecord& record, LPARAM lParam) { return Parent(record.bounds.top, GET_Y_LPARAM(lParam)); }
 
 const REALcontrolBehaviour* Behaviour(const ControlRecord& record) { return record.control->behaviour; }
 
@@ -88,9 +92,9 @@ const REALcontrolBehaviour* Behaviour(const ControlRecord& record) { return reco
 // code and the key code (the arrow keys are 0x25 to 0x28).
 LRESULT KeyDown(ControlRecord& record, WPARAM key) {
     const REALcontrolBehaviour* behaviour = Behaviour(record);
-    record.lastKey = static_cast<int32_t>(key & 0xFFFF);
+    const int32_t virtualKey = static_cast<int32_t>(key & 0xFFFF);
     if (behaviour != nullptr && behaviour->keyDownFunction != nullptr) {
-        behaviour->keyDownFunction(record.instance, record.lastKey, record.lastKey, 0);
+        behaviour->keyDownFunction(record.instance, virtualKey, virtualKey, 0);
     }
     return 0;
 }
