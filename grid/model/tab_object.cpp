@@ -10,8 +10,12 @@ namespace {
 
 size_t g_liveObjects = 0;
 
-// A block of `slots` pointers; the sizes the arrays ask for never overflow size_t.
+// A block of `slots` pointers. A size beyond the address space (a 32-bit process asked for
+// 2^30 slots or more) is as fatal as running out of memory.
 TabObject** ResizeBlock(TabObject** block, int64_t slots) {
+    if (static_cast<uint64_t>(slots) > SIZE_MAX / sizeof(TabObject*)) {
+        std::abort();
+    }
     return static_cast<TabObject**>(ReallocateOrDie(block, static_cast<size_t>(slots) * sizeof(TabObject*)));
 }
 

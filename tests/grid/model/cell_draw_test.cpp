@@ -195,6 +195,30 @@ TEST_F(CellDrawTest, TextColoursAndTheSelectedTextColour) {
     cell->Release();
 }
 
+TEST_F(CellDrawTest, StyleChangesShowAfterMakeFontButColoursAtOnce) {
+    HostString text("Bold?");
+    CCell* cell = new CCell(FromTemplate{}, *templateCell);
+    cell->SetText(text.get());
+    Canvas before(60, 20);
+    Draw(cell, before, {0, 0, 60, 20});
+    style->SetBold(true);
+    style->SetFontSize(14);
+    Canvas unchanged(60, 20);
+    Draw(cell, unchanged, {0, 0, 60, 20});
+    EXPECT_EQ(Differences(before, unchanged), 0);
+    style->MakeFont();
+    Canvas rebuilt(60, 20);
+    Draw(cell, rebuilt, {0, 0, 60, 20});
+    EXPECT_GT(Differences(before, rebuilt), 0);
+    style->SetTextColor(0xFF0000);
+    Canvas recoloured(60, 20);
+    Draw(cell, recoloured, {0, 0, 60, 20});
+    EXPECT_GT(Differences(rebuilt, recoloured), 0);
+    EXPECT_EQ(Ink(recoloured, kRowColour).left, Ink(rebuilt, kRowColour).left) << "only the colour changed";
+    EXPECT_EQ(Ink(recoloured, kRowColour).right, Ink(rebuilt, kRowColour).right);
+    cell->Release();
+}
+
 TEST_F(CellDrawTest, WideStringsUseDrawTextWWhenTheSystemHasIt) {
     const char16_t units[] = u"Wide";
     HostString wide(units, 4);
