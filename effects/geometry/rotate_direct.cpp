@@ -44,10 +44,41 @@ int64_t FirstWeight(int64_t start) {
     return rest == 0 ? 16 : rest;
 }
 
+// n / d for one pixel's sums (n ≤ 255 × d). Up to kTabled the division is one multiplication by
+// ceil(2^32 / d), exact for n below 2^20 since d ≤ 2^12; larger boxes divide.
+class Quotient {
+public:
+    static constexpr int64_t kTabled = 4096;
+    explicit Quotient(int64_t divisor) : divisor_(divisor) {}
+    uint32_t operator()(int64_t n) const {
+        if (divisor_ > kTabled) {
+            return uint32_t(n / divisor_);
+        }
+        return uint32_t((uint64_t(n) * Reciprocals()[divisor_]) >> 32);
+    }
+
+private:
+    static const uint64_t* Reciprocals() {
+        static const struct Table {
+            uint64_t values[kTabled + 1];
+            Table() : values{} {
+                for (int64_t d = 1; d <= kTabled; ++d) {
+                    values[d] = ((uint64_t(1) << 32) + uint64_t(d) - 1) / uint64_t(d);
+                }
+            }
+        } table;
+        return table.values;
+    }
+    int64_t divisor_;
+};
+
 // The box of one result pixel in sixteenths of the turned picture, inclusive.
 struct Box {
     int64_t top, bottom, left, right;
 };
+
+// Boxes of at most kSmallBox × kSmallBox pixels take the short path.
+constexpr int kSmallBox = 4;
 
 // The sums over the box: Q pixels inside the picture through `read`, the rest as `frame`.
 template <typename Read>
@@ -60,6 +91,33 @@ bool Average(const DirectRotation& plan, const Box& box, uint32_t frame, Read&& 
     const int64_t colFirst = FloorDiv16(box.left), colLast = box.right / 16;
     const int64_t rowFirstWeight = FirstWeight(box.top), rowLastWeight = box.bottom % 16;
     const int64_t colFirstWeight = FirstWeight(box.left), colLastWeight = box.right % 16;
+    if (rowFirst >= 0 && rowLast < plan.sourceHeight && colFirst >= 0 && colLast < plan.sourceWidth &&
+        rowLast - rowFirst < kSmallBox && colLast - colFirst < kSmallBox) {
+        // The common box: a few pixels, all inside the picture; the same sums in 32 bits.
+        const int rows = int(rowLast - rowFirst) + 1, cols = int(colLast - colFirst) + 1;
+        uint32_t rowWeights[kSmallBox], colWeights[kSmallBox];
+        for (int n = 0; n < kSmallBox; ++n) {
+            rowWeights[n] = n == 0 ? uint32_t(rowFirstWeight) : (n == rows - 1 ? uint32_t(rowLastWeight) : 16);
+            colWeights[n] = n == 0 ? uint32_t(colFirstWeight) : (n == cols - 1 ? uint32_t(colLastWeight) : 16);
+        }
+        uint32_t r = 0, g = 0, b = 0, t = 0;
+        for (int m = 0; m < rows; ++m) {
+            for (int n = 0; n < cols; ++n) {
+                const uint32_t c = read(int32_t(colFirst) + n, int32_t(rowFirst) + m);
+                const uint32_t weight = rowWeights[m] * colWeights[n];
+                r += ((c >> 16) & 255) * weight;
+                g += ((c >> 8) & 255) * weight;
+                b += (c & 255) * weight;
+                t += weight;
+            }
+        }
+        if (t < 1) {
+            return false;
+        }
+        const Quotient divide(t);
+        *colour = divide(r) << 16 | divide(g) << 8 | divide(b);
+        return true;
+    }
     int64_t red = 0, green = 0, blue = 0, total = 0;
     for (int64_t row = rowFirst; row <= rowLast; ++row) {
         const int64_t rowWeight = row == rowFirst ? rowFirstWeight : (row == rowLast ? rowLastWeight : 16);
@@ -78,7 +136,8 @@ bool Average(const DirectRotation& plan, const Box& box, uint32_t frame, Read&& 
     if (total < 1) {
         return false;
     }
-    *colour = uint32_t(red / total) << 16 | uint32_t(green / total) << 8 | uint32_t(blue / total);
+    const Quotient divide(total);
+    *colour = divide(red) << 16 | divide(green) << 8 | divide(blue);
     return true;
 }
 
