@@ -18,6 +18,11 @@ using tabulon::CStyle;
 
 class StyleTest : public gridtest::ModelTest {};
 
+// The host's resolver without REALLockPictureDescription, as older hosts are.
+void* ResolverOfAnOlderHost(const char* name) {
+    return std::strcmp(name, "REALLockPictureDescription") == 0 ? nullptr : rt::Host::get().resolver()(name);
+}
+
 TEST_F(StyleTest, ColoursSwapRedAndBlueBothWays) {
     EXPECT_EQ(tabulon::ToColorRef(0x123456), 0x563412u);
     EXPECT_EQ(tabulon::ToHostColor(0x563412), 0x123456u);
@@ -127,6 +132,14 @@ TEST_F(StyleTest, PictureDrawsAtFullSizeAtItsOffset) {
     held->Draw(canvas.graphics(), 10, 4, 3);  // top-left at (10 + 5 - 3, 4 + 1)
     EXPECT_EQ(canvas.countOther({12, 5, 16, 8}, RGB(255, 0, 0)), 0);
     EXPECT_EQ(canvas.countOther({0, 0, 30, 20}, RGB(255, 255, 255)), 12);
+    EXPECT_EQ(host.outstandingPictureLocks(), 0u);
+
+    HostSetResolver(&ResolverOfAnOlderHost);  // the size then comes through lockPictureDescription
+    gridtest::Canvas older(30, 20);
+    held->Draw(older.graphics(), 0, 0, 0);
+    HostSetResolver(host.resolver());
+    EXPECT_EQ(older.countOther({5, 1, 9, 4}, RGB(255, 0, 0)), 0);
+    EXPECT_EQ(older.countOther({0, 0, 30, 20}, RGB(255, 255, 255)), 12);
     EXPECT_EQ(host.outstandingPictureLocks(), 0u);
     held->Release();
 }
