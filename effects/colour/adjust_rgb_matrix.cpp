@@ -27,12 +27,13 @@ const REALmethodDefinition kMethods[] = {
 
 std::span<const REALmethodDefinition> AdjustRgbMatrixMethods() { return kMethods; }
 
-MatrixMix::MatrixMix(const ColorMatrixData& matrix) : narrow_(true) {
+MatrixMix::MatrixMix(const ColorMatrixData& matrix) : narrow_(true), short_(true) {
     constexpr int64_t kNarrowLimit = INT32_MAX / (3 * 255);
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
             m_[i][j] = FixedPoint(matrix.m[i][j], 1024.0);
             narrow_ = narrow_ && m_[i][j] >= -kNarrowLimit && m_[i][j] <= kNarrowLimit;
+            short_ = short_ && m_[i][j] >= INT16_MIN && m_[i][j] <= INT16_MAX;
         }
     }
 }

@@ -28,15 +28,19 @@ public:
 
     // True when every |M(i, j)| is small enough for 255 × 3 × |M| to stay within 32 bits.
     bool Narrow() const { return narrow_; }
-    int32_t Element(int i, int j) const { return int32_t(m_[i][j]); }
+    // True when every M(i, j) fits 16 bits as well (|m| below 32), as the common mixes do.
+    bool Short() const { return short_; }
+    int64_t Element(int i, int j) const { return m_[i][j]; }
 
 private:
     int64_t m_[3][3];
     bool narrow_;
+    bool short_;
 };
 
 // Rectangle form: every channel mixed and clamped; the fourth byte 0. With a narrow matrix, runs of
-// 16-, 24- and 32-bit pixels are mixed in blocks with 32-bit sums, which give the same channels.
+// 16-, 24- and 32-bit pixels are mixed in blocks with 32-bit sums (of 16-bit products when the
+// elements are short), which give the same channels.
 struct MatrixOp {
     MatrixMix mix;
     uint32_t operator()(uint32_t colour) const;
@@ -44,10 +48,10 @@ struct MatrixOp {
     template <typename F>
     void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
         int32_t x = from;
-        if (mix.Narrow()) {
-            for (; to - x + 1 >= kBlock; x += kBlock) {
-                Block<F>(in + ptrdiff_t(x) * F::kBytes, out + ptrdiff_t(x) * F::kBytes);
-            }
+        if (mix.Short()) {
+            x = Blocks<F, int16_t>(in, out, x, to);
+        } else if (mix.Narrow()) {
+            x = Blocks<F, int32_t>(in, out, x, to);
         }
         for (; x <= to; ++x) {
             F::Write(out + ptrdiff_t(x) * F::kBytes, (*this)(F::Read(in + ptrdiff_t(x) * F::kBytes)));
@@ -57,20 +61,36 @@ struct MatrixOp {
 private:
     static constexpr int32_t kBlock = 16;
 
-    template <typename F>
-    void Block(const uint8_t* __restrict in, uint8_t* __restrict out) const {
-        int32_t channel[3][kBlock];
+    // Whole blocks from `x` on; returns where the tail begins.
+    template <typename F, typename T>
+    int32_t Blocks(const uint8_t* in, uint8_t* out, int32_t x, int32_t to) const {
+        T m[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                m[i][j] = T(mix.Element(i, j));
+            }
+        }
+        for (; to - x + 1 >= kBlock; x += kBlock) {
+            Block<F, T>(in + ptrdiff_t(x) * F::kBytes, out + ptrdiff_t(x) * F::kBytes, m);
+        }
+        return x;
+    }
+
+    template <typename F, typename T>
+    static void Block(const uint8_t* __restrict in, uint8_t* __restrict out, const T (&m)[3][3]) {
+        T channel[3][kBlock];
         for (int32_t i = 0; i < kBlock; ++i) {
             const uint32_t colour = F::Read(in + i * F::kBytes);
-            channel[0][i] = int32_t((colour >> 16) & 255);
-            channel[1][i] = int32_t((colour >> 8) & 255);
-            channel[2][i] = int32_t(colour & 255);
+            channel[0][i] = T((colour >> 16) & 255);
+            channel[1][i] = T((colour >> 8) & 255);
+            channel[2][i] = T(colour & 255);
         }
         int32_t mixed[3][kBlock];
         for (int j = 0; j < 3; ++j) {
-            const int32_t m0 = mix.Element(0, j), m1 = mix.Element(1, j), m2 = mix.Element(2, j);
+            const T m0 = m[0][j], m1 = m[1][j], m2 = m[2][j];
             for (int32_t i = 0; i < kBlock; ++i) {
-                const int32_t sum = (channel[0][i] * m0 + channel[1][i] * m1 + channel[2][i] * m2) / 1024;
+                const int32_t sum = (int32_t(channel[0][i]) * m0 + int32_t(channel[1][i]) * m1 +
+                                     int32_t(channel[2][i]) * m2) / 1024;
                 mixed[j][i] = sum < 0 ? 0 : (sum > 255 ? 255 : sum);
             }
         }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "effects/colour/parameters.h"
 #include "effects/pictures/operation_frame.h"
@@ -12,12 +14,11 @@
 
 namespace vimo {
 
-// A channel through its table.
+// A channel through its table, for the frame's 16-bit channel blocks.
 struct TableRule {
     using Param = const uint8_t*;
     static int Apply(int value, const uint8_t* table) { return table[value]; }
 };
-using TableOp = ChannelOp<TableRule>;
 
 struct ChannelTables {
     uint8_t red[256];
@@ -34,7 +35,43 @@ struct ChannelTables {
         }
     }
 
-    TableOp Op() const { return {red, green, blue}; }
+};
+
+// Rectangle form: each channel through its table; the fourth byte 0. Runs of equal 16-, 24- and
+// 32-bit formats look their channels up in place.
+struct TableOp {
+    const ChannelTables* tables;
+
+    uint32_t operator()(uint32_t colour) const {
+        const Channels c = ChannelsOf(colour);
+        return ColourOf(tables->red[c.red], tables->green[c.green], tables->blue[c.blue]);
+    }
+
+    template <typename F>
+    void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
+        if constexpr (std::is_same_v<F, Pixel24> || std::is_same_v<F, Pixel32>) {
+            const uint8_t* __restrict red = tables->red;
+            const uint8_t* __restrict green = tables->green;
+            const uint8_t* __restrict blue = tables->blue;
+            const uint8_t* __restrict p = in + ptrdiff_t(from) * F::kBytes;
+            uint8_t* __restrict q = out + ptrdiff_t(from) * F::kBytes;
+            for (int32_t x = from; x <= to; ++x, p += F::kBytes, q += F::kBytes) {
+                q[0] = blue[p[0]];
+                q[1] = green[p[1]];
+                q[2] = red[p[2]];
+                if constexpr (std::is_same_v<F, Pixel32>) {
+                    q[3] = 0;
+                }
+            }
+        } else if constexpr (std::is_same_v<F, Pixel16>) {
+            loops::ApplyRunChannels<Pixel16>(in, out, from, to,
+                                             ChannelOp<TableRule>{tables->red, tables->green, tables->blue});
+        } else {
+            for (int32_t x = from; x <= to; ++x) {
+                F::Write(out + ptrdiff_t(x) * F::kBytes, (*this)(F::Read(in + ptrdiff_t(x) * F::kBytes)));
+            }
+        }
+    }
 };
 
 // The tables of Curve(centre channel, factor × 256 truncated) for the channels of `center` and
@@ -61,13 +98,12 @@ struct TableBlend255Op {
 struct TableBlend256Op {
     const ChannelTables* tables;
     uint32_t operator()(uint32_t colour, uint32_t weight) const {
-        if (Weight256(int(weight)) == 0) {
-            return colour;
-        }
         const Channels c = ChannelsOf(colour);
         const int w = int(weight);
-        return ColourOf(Blend256(tables->red[c.red], c.red, w), Blend256(tables->green[c.green], c.green, w),
-                        Blend256(tables->blue[c.blue], c.blue, w));
+        const uint32_t mixed = ColourOf(Blend256(tables->red[c.red], c.red, w),
+                                        Blend256(tables->green[c.green], c.green, w),
+                                        Blend256(tables->blue[c.blue], c.blue, w));
+        return Weight256(w) == 0 ? colour : mixed;
     }
 };
 
@@ -85,7 +121,7 @@ REALpicture AdjustByCurves(REALpicture source, REALobject rectangle, uint32_t ce
         return nullptr;
     }
     const ChannelTables tables = CentreTables<Curve>(center, red, green, blue);
-    return RunSelectionOperation(source, rectangle, tables.Op());
+    return RunSelectionOperation(source, rectangle, TableOp{&tables});
 }
 
 // The mask form: checks (source 2, mask 6, factors 31, 32, 33), the tables, the frame mixing

@@ -66,12 +66,13 @@ std::span<const REALmethodDefinition> AverageContrastMethods() { return kContras
 std::span<const REALmethodDefinition> AverageHsvMethods() { return kHsvMethods; }
 std::span<const REALmethodDefinition> AverageRgbStatisticsMethods() { return kRgbMethods; }
 
-void ContrastSums::operator()(uint32_t colour) {
-    const Channels c = ChannelsOf(colour);
-    red += uint64_t(std::abs(c.red - centreRed));
-    green += uint64_t(std::abs(c.green - centreGreen));
-    blue += uint64_t(std::abs(c.blue - centreBlue));
-    ++count;
+ContrastSums::ContrastSums(uint32_t center) {
+    const Channels c = ChannelsOf(center);
+    for (int value = 0; value < 256; ++value) {
+        distanceRed[value] = uint8_t(std::abs(value - c.red));
+        distanceGreen[value] = uint8_t(std::abs(value - c.green));
+        distanceBlue[value] = uint8_t(std::abs(value - c.blue));
+    }
 }
 
 void HsvSums::operator()(uint32_t colour) {
@@ -97,11 +98,11 @@ void GetAverageRgb(REALpicture source, REALobject rectangle, int32_t* red, int32
 
 void GetAverageContrast(REALpicture source, REALobject rectangle, uint32_t center, int32_t* red, int32_t* green,
                         int32_t* blue) {
-    const Channels c = ChannelsOf(center);
-    ContrastSums sums{c.red, c.green, c.blue};
-    if (!Scan(source, rectangle, sums)) {
+    ContrastSums distances(center);
+    if (!Scan(source, rectangle, distances)) {
         return;
     }
+    const ChannelSums& sums = distances.sums;
     Store(red, Average(sums.red, sums.count));
     Store(green, Average(sums.green, sums.count));
     Store(blue, Average(sums.blue, sums.count));

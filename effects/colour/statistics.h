@@ -30,16 +30,19 @@ struct ChannelSums {
     }
 };
 
-// Sums of each channel's distance from its centre channel.
+// Sums of each channel's distance from its centre channel, the distances looked up.
 struct ContrastSums {
-    int centreRed;
-    int centreGreen;
-    int centreBlue;
-    uint64_t red = 0;
-    uint64_t green = 0;
-    uint64_t blue = 0;
-    int64_t count = 0;
-    void operator()(uint32_t colour);
+    explicit ContrastSums(uint32_t center);
+    uint8_t distanceRed[256];
+    uint8_t distanceGreen[256];
+    uint8_t distanceBlue[256];
+    ChannelSums sums;
+    void operator()(uint32_t colour) {
+        sums.red += distanceRed[(colour >> 16) & 255];
+        sums.green += distanceGreen[(colour >> 8) & 255];
+        sums.blue += distanceBlue[colour & 255];
+        ++sums.count;
+    }
 };
 
 // Brightness (largest channel / 256) and saturation ((largest − smallest) / largest) sums in

@@ -153,13 +153,15 @@ struct FormulaOp {
 
 TEST(AdjustRgbMatrix, LoopsMatchTheFormulaThroughTheCodecLoop) {
     auto make = [](std::mt19937& rng) {
-        // Elements small, around the largest that 32-bit sums allow (2 807 064 / 1024), and huge.
+        // Elements small, around the largest of 16 bits (32767 / 1024), around the largest that
+        // 32-bit sums allow (2 807 064 / 1024), and huge.
         std::uniform_real_distribution<double> ranges[] = {std::uniform_real_distribution<double>(-2.0, 2.0),
+                                                           std::uniform_real_distribution<double>(-33.0, 33.0),
                                                            std::uniform_real_distribution<double>(-2745.0, 2745.0),
                                                            std::uniform_real_distribution<double>(-3e6, 3e6)};
         vimo::ColorMatrixData data;
         FormulaOp formula;
-        auto& range = ranges[rng() % 3];
+        auto& range = ranges[rng() % 4];
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 data.m[i][j] = range(rng);

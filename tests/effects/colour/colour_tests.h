@@ -294,7 +294,7 @@ void ExpectCurveLoopsMatch(uint32_t seed) {
         seed,
         [&](std::mt19937& rng) {
             const auto [t, formula] = make(rng);
-            return std::pair{t->Op(), formula};
+            return std::pair{vimo::TableOp{t}, formula};
         },
         [&](std::mt19937& rng) {
             const auto [t, formula] = make(rng);
