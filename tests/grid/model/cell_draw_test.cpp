@@ -62,6 +62,12 @@ protected:
         style->Release();
         ModelTest::TearDown();
     }
+    // A factory-0 copy of the template showing `text`.
+    CCell* TextCell(const HostString& text) {
+        CCell* cell = new CCell(FromTemplate{}, *templateCell);
+        cell->SetText(text.get());
+        return cell;
+    }
     // Visual styles as the grid's open step sets them up, or absent.
     void UseThemes(bool present) {
         CloseThemes();
@@ -142,8 +148,7 @@ TEST_F(CellDrawTest, TextFollowsTheAlignmentRulesIndentsAndOffset) {
         {0x8020, DT_RIGHT, 0, 0, 0, 0, 0x8020 | 0x810, {0, 0, 90, 24}},
     };
     for (const Case& c : cases) {
-        CCell* cell = new CCell(FromTemplate{}, *templateCell);
-        cell->SetText(text.get());
+        CCell* cell = TextCell(text);
         cell->alignment = c.alignment;
         cell->leftIndent = c.left;
         cell->topIndent = c.top;
@@ -160,8 +165,7 @@ TEST_F(CellDrawTest, TextFollowsTheAlignmentRulesIndentsAndOffset) {
 
 TEST_F(CellDrawTest, RightAlignedColumnTextLiesRightOfLeftAlignedText) {
     HostString text("ab");
-    CCell* cell = new CCell(FromTemplate{}, *templateCell);
-    cell->SetText(text.get());
+    CCell* cell = TextCell(text);
     Canvas inRightColumn(120, 24);
     Draw(cell, inRightColumn, {0, 0, 120, 24}, 0, DT_RIGHT);
     cell->alignment = DT_LEFT;
@@ -175,8 +179,7 @@ TEST_F(CellDrawTest, RightAlignedColumnTextLiesRightOfLeftAlignedText) {
 TEST_F(CellDrawTest, TextColoursAndTheSelectedTextColour) {
     HostString text("W");
     style->SetTextColor(0x0000FF);  // host blue
-    CCell* cell = new CCell(FromTemplate{}, *templateCell);
-    cell->SetText(text.get());
+    CCell* cell = TextCell(text);
     Canvas plain(30, 20);
     Draw(cell, plain, {0, 0, 30, 20});
     Canvas expected(30, 20);
@@ -197,8 +200,7 @@ TEST_F(CellDrawTest, TextColoursAndTheSelectedTextColour) {
 
 TEST_F(CellDrawTest, StyleChangesShowAfterMakeFontButColoursAtOnce) {
     HostString text("Bold?");
-    CCell* cell = new CCell(FromTemplate{}, *templateCell);
-    cell->SetText(text.get());
+    CCell* cell = TextCell(text);
     Canvas before(60, 20);
     Draw(cell, before, {0, 0, 60, 20});
     style->SetBold(true);
@@ -222,8 +224,7 @@ TEST_F(CellDrawTest, StyleChangesShowAfterMakeFontButColoursAtOnce) {
 TEST_F(CellDrawTest, WideStringsUseDrawTextWWhenTheSystemHasIt) {
     const char16_t units[] = u"Wide";
     HostString wide(units, 4);
-    CCell* cell = new CCell(FromTemplate{}, *templateCell);
-    cell->SetText(wide.get());
+    CCell* cell = TextCell(wide);
     Canvas expected(60, 20);
     Reference(expected, {0, 0, 60, 20}, {0, 0, 60, 20}, "Wide", 0x810);
     System().drawTextW = &DrawTextW;

@@ -41,7 +41,6 @@ public:
     Canvas& operator=(const Canvas&) = delete;
     HDC dc() const { return dc_; }
     REALgraphics graphics() const { return graphics_; }
-    tabulon::CellSurface surface() const { return {dc_, graphics_, 0, 0, false}; }
     COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
     // Pixels of `rect` not equal to `colour`.
     int countOther(const RECT& rect, COLORREF colour) const;
