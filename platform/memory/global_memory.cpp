@@ -1,5 +1,7 @@
 // GlobalAlloc and friends over a handle table: each handle carries a slot index and a
 // generation, so a freed or forged handle is refused instead of reaching freed memory.
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -61,6 +63,22 @@ Block* Find(HGLOBAL memory) {
     return &block;
 }
 
+// Blocks this large are aligned to huge pages and asked to use them, so that touching a fresh
+// picture costs a few page faults instead of one per 4 KiB.
+constexpr SIZE_T kHugePage = SIZE_T(2) << 20;
+
+void* NewMemory(SIZE_T bytes) {
+    if (bytes < 2 * kHugePage) {
+        return std::malloc(bytes == 0 ? 1 : bytes);
+    }
+    void* memory = nullptr;
+    if (posix_memalign(&memory, kHugePage, bytes) != 0) {
+        return nullptr;
+    }
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    return memory;
+}
+
 void* TakeMemory(SIZE_T bytes) {
     auto pooled = g_pool.find(bytes);
     if (pooled != g_pool.end()) {
@@ -69,7 +87,7 @@ void* TakeMemory(SIZE_T bytes) {
         g_pooledBytes -= bytes;
         return memory;
     }
-    return std::malloc(bytes == 0 ? 1 : bytes);
+    return NewMemory(bytes);
 }
 
 void GiveBackMemory(void* memory, SIZE_T bytes) {
