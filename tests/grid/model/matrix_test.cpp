@@ -53,6 +53,17 @@ protected:
         }
         return true;
     }
+    // Slots of every row that refer to the default cell.
+    static int32_t DefaultSlots(const MatrixData* m) {
+        int32_t slots = 0;
+        for (int32_t r = 0; r < RowCount(m); ++r) {
+            const CRow* row = RowAt(m, r);
+            for (int32_t c = 0; c < row->cells.Count(); ++c) {
+                slots += CellInRow(m, c, row) == m->defaultCell ? 1 : 0;
+            }
+        }
+        return slots;
+    }
     std::vector<MatrixData*> made;
 };
 
@@ -271,6 +282,29 @@ TEST_F(MatrixTest, RemovingColumnsKeepsSpansWhole) {
     RemoveColumn(m, 2);
     RemoveColumn(m, -1);
     EXPECT_EQ(ColumnCount(m), 2);
+}
+
+TEST_F(MatrixTest, RandomEditsKeepSpansWholeAndDefaultReferencesCounted) {
+    MatrixData* m = Make(6, 8);
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % below);
+    };
+    for (int step = 0; step < 2000; ++step) {
+        CRow* row = RowAt(m, next(6));
+        const int32_t columns = ColumnCount(m);
+        switch (next(6)) {
+            case 0: SetColSpan(m, row, next(12), 1 + next(5)); break;
+            case 1: InsertColumn(m, next(columns + 1), nullptr); break;
+            case 2: if (columns > 2) RemoveColumn(m, next(columns)); break;
+            case 3: WritableCell(m, next(14), row); break;
+            case 4: RecreateCell(m, next(14), row, next(6)); break;
+            default: ColumnAt(m, next(columns))->cellFactoryID = next(6); break;
+        }
+        ASSERT_TRUE(SpansWhole(m)) << "step " << step;
+        ASSERT_EQ(m->defaultCell->RefCount(), 1 + DefaultSlots(m)) << "step " << step;
+    }
 }
 
 TEST_F(MatrixTest, DefaultRowHeightMovesOnlyRowsStillAtTheOldOne) {
