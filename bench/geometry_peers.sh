@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Times the geometry operations (bench/geometry_bench) against their nearest peers, OpenCV on one
+# thread, in the same run: flips, a quarter turn, INTER_AREA resizes, warpAffine shear 0.3 and a
+# rotation by 30 degrees (bilinear), on 4096x4096 pictures of 24 and 32 bits (2000x2000 for the
+# direct rotation). Prints MP/s of the source picture and the ratio to the peer.
+#
+#   bash bench/geometry_peers.sh BUILD_DIR   (BUILD_DIR holds bench/geometry_bench; default build)
+#
+# PEERS_ROUNDS (default 3): rounds of one measurement of each; every figure is the median.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+bench=$build/bench/geometry_bench
+rounds=${PEERS_ROUNDS:-3}
+py=/usr/bin/python3  # Debian's, which python3-opencv installs into
+[[ -x $bench ]] || { echo "geometry_peers.sh: no $bench (build the target geometry_bench first)" >&2; exit 2; }
+
+if ! $py -c 'import cv2, numpy' 2>/dev/null; then
+    echo "geometry_peers.sh: installing python3-opencv" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends python3 python3-opencv python3-numpy >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One measurement of each OpenCV call: one warm-up call, then the median of five; prints
+# "name seconds megapixels" lines (megapixels of the source).
+cat >"$work/cv2_geometry.py" <<'PY'
+import math, statistics, time
+import cv2
+import numpy as np
+
+cv2.setNumThreads(1)
+rng = np.random.default_rng(5)
+calls = {}
+for channels, bits in ((3, 24), (4, 32)):
+    big = rng.integers(0, 256, (4096, 4096, channels), dtype=np.uint8)
+    small = rng.integers(0, 256, (2000, 2000, channels), dtype=np.uint8)
+    frame = (128, 128, 128, 0)
+    sheared = int(math.ceil(4096 + 4096 * 0.3))
+    shear = np.array([[1, 0.3, 0], [0, 1, 0]], dtype=np.float64)
+
+    def rotation(side):
+        a = math.radians(30)
+        w = h = int(math.ceil(side * (math.cos(a) + math.sin(a))))
+        m = cv2.getRotationMatrix2D((side / 2, side / 2), -30, 1.0)
+        m[0, 2] += (w - side) / 2
+        m[1, 2] += (h - side) / 2
+        return m, (w, h)
+
+    rot_big, size_big = rotation(4096)
+    rot_small, size_small = rotation(2000)
+    mp = 4096 * 4096 / 1e6
+    calls[f"flip/{bits}"] = (lambda i=big: cv2.flip(i, 0), mp)
+    calls[f"mirror/{bits}"] = (lambda i=big: cv2.flip(i, 1), mp)
+    calls[f"quarter/{bits}"] = (lambda i=big: cv2.rotate(i, cv2.ROTATE_90_CLOCKWISE), mp)
+    calls[f"resize3000x2000/{bits}"] = (lambda i=big: cv2.resize(i, (3000, 2000), interpolation=cv2.INTER_AREA), mp)
+    calls[f"resize8192/{bits}"] = (lambda i=big: cv2.resize(i, (8192, 8192), interpolation=cv2.INTER_AREA), mp)
+    calls[f"shear/{bits}"] = (lambda i=big: cv2.warpAffine(i, shear, (sheared, 4096), flags=cv2.INTER_LINEAR,
+                                                          borderMode=cv2.BORDER_CONSTANT, borderValue=frame), mp)
+    calls[f"rotate30/{bits}"] = (lambda i=big: cv2.warpAffine(i, rot_big, size_big, flags=cv2.INTER_LINEAR,
+                                                             borderMode=cv2.BORDER_CONSTANT, borderValue=frame), mp)
+    calls[f"rotate30small/{bits}"] = (lambda i=small: cv2.warpAffine(i, rot_small, size_small, flags=cv2.INTER_LINEAR,
+                                                                    borderMode=cv2.BORDER_CONSTANT, borderValue=frame),
+                                      2000 * 2000 / 1e6)
+for name, (call, mp) in calls.items():
+    call()
+    times = []
+    for _ in range(5):
+        start = time.perf_counter()
+        out = call()
+        times.append(time.perf_counter() - start)
+        del out
+    print(name, statistics.median(times), mp)
+PY
+
+for ((round = 1; round <= rounds; round++)); do
+    echo "geometry_peers.sh: round $round of $rounds" >&2
+    "$bench" --benchmark_filter='mask:0/reuse:1$|FlipRotate.*reuse:1$|Direct.*reuse:1$|vertical:0/mask:0/reuse:1$' \
+        --benchmark_format=json --benchmark_out_format=json --benchmark_out="$work/ours-$round.json" >/dev/null
+    $py "$work/cv2_geometry.py" >"$work/peer-$round.txt"
+done
+
+$py - "$work" "$rounds" <<'PY'
+import json, re, statistics, sys
+work, rounds = sys.argv[1], int(sys.argv[2])
+ours, peer = {}, {}
+for r in range(1, rounds + 1):
+    for b in json.load(open(f"{work}/ours-{r}.json"))["benchmarks"]:
+        if "error_occurred" in b:
+            sys.exit(f"geometry_peers.sh: {b['name']}: {b.get('error_message')}")
+        ours.setdefault(b["name"], []).append(b["MP/s"])
+    for line in open(f"{work}/peer-{r}.txt"):
+        name, seconds, mp = line.split()
+        peer.setdefault(name, []).append(float(mp) / float(seconds))
+ours = {k: statistics.median(v) for k, v in ours.items()}
+peer = {k: statistics.median(v) for k, v in peer.items()}
+
+def ours_of(pattern):
+    found = [v for k, v in ours.items() if re.fullmatch(pattern, k)]
+    return found[0] if found else float("nan")
+
+rows = []
+for bits in (24, 32):
+    b = f"bits:{bits}"
+    rows += [
+        (f"flip_v {bits}", ours_of(f"BM_FlipRotate/{b}/mode:0/reuse:1"), f"flip/{bits}", "cv2.flip 0"),
+        (f"flip_h {bits}", ours_of(f"BM_FlipRotate/{b}/mode:1/reuse:1"), f"mirror/{bits}", "cv2.flip 1"),
+        (f"quarter turn {bits}", ours_of(f"BM_FlipRotate/{b}/mode:2/reuse:1"), f"quarter/{bits}", "cv2.rotate 90"),
+        (f"stretch 3000x2000 {bits}", ours_of(f"BM_Stretch/{b}/target:0/mask:0/reuse:1"), f"resize3000x2000/{bits}",
+         "resize INTER_AREA"),
+        (f"stretch 8192x8192 {bits}", ours_of(f"BM_Stretch/{b}/target:1/mask:0/reuse:1"), f"resize8192/{bits}",
+         "resize INTER_AREA"),
+        (f"shear 0.3 {bits}", ours_of(f"BM_Shear/{b}/vertical:0/mask:0/reuse:1"), f"shear/{bits}",
+         "warpAffine LINEAR"),
+        (f"rotate by shears 30 {bits}", ours_of(f"BM_FreeRotateByShear/{b}/mask:0/reuse:1"), f"rotate30/{bits}",
+         "warpAffine LINEAR"),
+        (f"rotate direct 30 (2000) {bits}", ours_of(f"BM_FreeRotateDirect/{b}/reuse:1"), f"rotate30small/{bits}",
+         "warpAffine LINEAR"),
+    ]
+print(f"MP/s of the source picture, median of {rounds} rounds, one thread, memory reuse on")
+print(f"  {'operation':32s} {'ours':>8s} {'OpenCV':>8s} {'ratio':>6s}  peer call")
+for name, value, key, call in rows:
+    p = peer.get(key, float("nan"))
+    print(f"  {name:32s} {value:8.0f} {p:8.0f} {value / p:6.2f}  {call}")
+PY
