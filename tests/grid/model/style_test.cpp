@@ -89,6 +89,7 @@ TEST_F(StyleTest, SettersChangeTheDescriptionAndMakeFontRebuilds) {
     EXPECT_EQ(style->logFont.lfWeight, FW_BOLD);
     EXPECT_EQ(style->logFont.lfItalic, 1);
     EXPECT_EQ(style->logFont.lfUnderline, 1);
+    EXPECT_TRUE(style->Italic() && style->Underline());
     EXPECT_EQ(style->font, first) << "no rebuild before MakeFont";
     EXPECT_EQ(style->logFont.lfHeight, -12);
     style->SetFontSize(18);
