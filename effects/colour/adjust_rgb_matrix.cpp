@@ -46,6 +46,16 @@ uint32_t MatrixOp::operator()(uint32_t colour) const {
 
 uint32_t MatrixMaskOp::operator()(uint32_t colour, uint32_t weight) const {
     const Channels c = ChannelsOf(colour);
+    if (mix.Narrow()) {
+        // The mixed value stays below 2^21 in magnitude, so the blend fits 32 bits.
+        const int32_t w = int32_t(weight);
+        const auto blend = [&](int j, int source) {
+            const int32_t mixed = (c.red * int32_t(mix.Element(0, j)) + c.green * int32_t(mix.Element(1, j)) +
+                                   c.blue * int32_t(mix.Element(2, j))) / 1024;
+            return Clamp255((mixed * w + source * (255 - w)) / 255);
+        };
+        return ColourOf(blend(0, c.red), blend(1, c.green), blend(2, c.blue));
+    }
     const int64_t w = weight;
     const auto blend = [&](int j, int source) {
         return ClampWide((mix.Channel(j, c.red, c.green, c.blue) * w + source * (255 - w)) / 255);

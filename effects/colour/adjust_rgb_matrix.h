@@ -100,7 +100,8 @@ private:
     }
 };
 
-// Mask form: Blend255 of the unclamped mixed value with the source channel, in 64 bits, clamped.
+// Mask form: Blend255 of the unclamped mixed value with the source channel, clamped; in 64 bits
+// unless the matrix is narrow.
 struct MatrixMaskOp {
     MatrixMix mix;
     uint32_t operator()(uint32_t colour, uint32_t weight) const;
