@@ -66,6 +66,21 @@ void BM_AppendTextRows(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendTextRows)->Arg(100000)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 
+// The row list's own growth, 255 slots at a time: one reallocation per 255 appends.
+void BM_RowListGrowth(benchmark::State& state) {
+    const auto slots = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        auto* list = new TabObjectArray(kRowListStep);
+        for (int32_t i = 0; i < slots; ++i) {
+            list->Append(nullptr);
+        }
+        benchmark::DoNotOptimize(list->Count());
+        list->Release();
+    }
+    state.SetItemsProcessed(state.iterations() * slots);
+}
+BENCHMARK(BM_RowListGrowth)->Arg(100000)->Arg(1000000)->Arg(4000000)->Arg(16000000)->Unit(benchmark::kMillisecond);
+
 void BM_WritableCell(benchmark::State& state) {
     const int32_t rows = 1000000;
     for (auto _ : state) {
