@@ -52,7 +52,7 @@ template <typename R, typename W>
 constexpr bool kExactCopy = std::is_same_v<R, W> && !std::is_same_v<R, Pixel16>;
 
 // Destination tiles of kTile × kTile pixels keep a quarter turn's source columns in cache.
-constexpr int32_t kTile = 64;
+constexpr int32_t kTile = 8;
 
 template <typename R, typename W>
 void OrientedLoop(const R& reader, const LockedPicture& source, const LockedPicture& destination, const Walk& walk) {

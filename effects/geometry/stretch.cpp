@@ -56,6 +56,13 @@ private:
     int shift_;
 };
 
+// One destination pixel's channel sums.
+struct Sums {
+    uint32_t red = 0;
+    uint32_t green = 0;
+    uint32_t blue = 0;
+};
+
 // kRows rows sharing one walk of the weights. An 8-bit grey destination stores only the blue
 // channel, so only that one is summed for it.
 template <int kRows, typename R, typename W>
@@ -65,35 +72,48 @@ void ResampleGroup(const R& reader, const uint8_t* const (&in)[kRows], uint8_t* 
     uint32_t colour[kRows] = {};
     int32_t carry = 0;
     int32_t taken = 0;
+    auto add = [&](Sums (&sums)[kRows], uint32_t take) {
+#pragma GCC unroll 2
+        for (int r = 0; r < kRows; ++r) {
+            sums[r].blue += (colour[r] & 255) * take;
+            if constexpr (!kBlueOnly) {
+                sums[r].green += ((colour[r] >> 8) & 255) * take;
+                sums[r].red += ((colour[r] >> 16) & 255) * take;
+            }
+        }
+    };
+    auto next = [&] {
+#pragma GCC unroll 2
+        for (int r = 0; r < kRows; ++r) {
+            colour[r] = reader.Read(in[r] + ptrdiff_t(taken) * R::kBytes);
+        }
+        ++taken;
+    };
     for (int32_t x = 0; x < destinationWidth; ++x) {
         int32_t need = weights.span;
-        uint32_t red[kRows] = {}, green[kRows] = {}, blue[kRows] = {};
-        while (need >= 1) {
-            if (carry <= 0) {
-                if (taken >= sourceWidth) {
-                    break;
-                }
-                for (int r = 0; r < kRows; ++r) {
-                    colour[r] = reader.Read(in[r] + ptrdiff_t(taken) * R::kBytes);
-                }
-                ++taken;
-                carry = weights.unit;
-            }
-            const uint32_t take = uint32_t(std::min(carry, need));
-            for (int r = 0; r < kRows; ++r) {
-                blue[r] += (colour[r] & 255) * take;
-                if constexpr (!kBlueOnly) {
-                    green[r] += ((colour[r] >> 8) & 255) * take;
-                    red[r] += ((colour[r] >> 16) & 255) * take;
-                }
-            }
-            carry -= int32_t(take);
-            need -= int32_t(take);
+        Sums sums[kRows];
+        // The walk in three steps: what is left of the current pixel, whole pixels, then the part
+        // of the next pixel that completes the destination pixel (the rest carried on).
+        if (carry > 0) {
+            const int32_t take = std::min(carry, need);
+            add(sums, uint32_t(take));
+            carry -= take;
+            need -= take;
         }
+        for (; need >= weights.unit && taken < sourceWidth; need -= weights.unit) {
+            next();
+            add(sums, uint32_t(weights.unit));
+        }
+        if (need >= 1 && taken < sourceWidth) {
+            next();
+            add(sums, uint32_t(need));
+            carry = weights.unit - need;
+        }
+#pragma GCC unroll 2
         for (int r = 0; r < kRows; ++r) {
-            uint32_t value = divide(blue[r]) & 255;
+            uint32_t value = divide(sums[r].blue) & 255;
             if constexpr (!kBlueOnly) {
-                value |= (divide(red[r]) & 255) << 16 | (divide(green[r]) & 255) << 8;
+                value |= (divide(sums[r].red) & 255) << 16 | (divide(sums[r].green) & 255) << 8;
             }
             W::Write(out[r] + ptrdiff_t(x) * W::kBytes, value);
         }
