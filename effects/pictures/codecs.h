@@ -97,8 +97,9 @@ inline int Blend255(int adjusted, int source, int weight) {
     return Clamp255((adjusted * weight + source * (255 - weight)) / 255);
 }
 
-// The weight 0..255 as Blend256 uses it: 128..255 become 129..256.
-inline int Weight256(int weight) { return weight > 127 ? weight + 1 : weight; }
+// The weight 0..255 as Blend256 uses it: 128..255 become 129..256, without a branch (mask weights
+// follow no pattern).
+inline int Weight256(int weight) { return weight + int(weight > 127); }
 
 // (adjusted × w′ + source × (256 − w′)) >> 8 with w′ = Weight256(w), clamped. A pixel whose w′ is
 // 0 is written exactly as read, which is the caller's to do.
