@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <type_traits>
+#include <utility>
 
 #include "effects/frame/registration.h"
 #include "effects/geometry/flip_rotate.h"
@@ -63,6 +64,12 @@ struct Sums {
     uint32_t blue = 0;
 };
 
+// f(0), f(1), ..., f(kRows - 1), written out so that each row's sums stay in registers.
+template <int kRows, typename F>
+inline void ForEachRow(F&& f) {
+    [&]<int... kRow>(std::integer_sequence<int, kRow...>) { (f(kRow), ...); }(std::make_integer_sequence<int, kRows>{});
+}
+
 // kRows rows sharing one walk of the weights. An 8-bit grey destination stores only the blue
 // channel, so only that one is summed for it.
 template <int kRows, typename R, typename W>
@@ -73,20 +80,16 @@ void ResampleGroup(const R& reader, const uint8_t* const (&in)[kRows], uint8_t* 
     int32_t carry = 0;
     int32_t taken = 0;
     auto add = [&](Sums (&sums)[kRows], uint32_t take) {
-#pragma GCC unroll 2
-        for (int r = 0; r < kRows; ++r) {
+        ForEachRow<kRows>([&](int r) {
             sums[r].blue += (colour[r] & 255) * take;
             if constexpr (!kBlueOnly) {
                 sums[r].green += ((colour[r] >> 8) & 255) * take;
                 sums[r].red += ((colour[r] >> 16) & 255) * take;
             }
-        }
+        });
     };
     auto next = [&] {
-#pragma GCC unroll 2
-        for (int r = 0; r < kRows; ++r) {
-            colour[r] = reader.Read(in[r] + ptrdiff_t(taken) * R::kBytes);
-        }
+        ForEachRow<kRows>([&](int r) { colour[r] = reader.Read(in[r] + ptrdiff_t(taken) * R::kBytes); });
         ++taken;
     };
     for (int32_t x = 0; x < destinationWidth; ++x) {
@@ -109,14 +112,13 @@ void ResampleGroup(const R& reader, const uint8_t* const (&in)[kRows], uint8_t* 
             add(sums, uint32_t(need));
             carry = weights.unit - need;
         }
-#pragma GCC unroll 2
-        for (int r = 0; r < kRows; ++r) {
+        ForEachRow<kRows>([&](int r) {
             uint32_t value = divide(sums[r].blue) & 255;
             if constexpr (!kBlueOnly) {
                 value |= (divide(sums[r].red) & 255) << 16 | (divide(sums[r].green) & 255) << 8;
             }
             W::Write(out[r] + ptrdiff_t(x) * W::kBytes, value);
-        }
+        });
     }
 }
 
