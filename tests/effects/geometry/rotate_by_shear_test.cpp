@@ -46,6 +46,14 @@ TEST(FreeRotateByShear, WorkedSizesOfOneHundredByFifty) {
     }
 }
 
+TEST(FreeRotateByShear, SidesOfWidePicturesBeyondThirtyTwoBits) {
+    // 40000 x 100 by 10 degrees: W′ × 65536 leaves 32 bits. k1 = 5733, so W1 = 40000 +
+    // ceil(5733 x 100 / 65536) = 40009; k2 = 11380, so H2 = 100 + ceil(11380 x 40009 / 65536) = 7048.
+    const vimo::ShearRotation plan = vimo::PlanShearRotation(10, 40000, 100);
+    EXPECT_EQ(plan.firstWidth, 40009);
+    EXPECT_EQ(plan.secondHeight, 7048);
+}
+
 TEST(FreeRotateByShear, WholeQuarterTurnsAreExact) {
     std::mt19937 rng(41);
     for (int32_t bits : {16, 24, 32}) {
