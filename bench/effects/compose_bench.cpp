@@ -41,8 +41,8 @@ struct Fixture {
     std::string error;
     std::map<int, rt::ObjectRef> sources, overlays, copies;  // by bit count
     rt::ObjectRef mask;
-    rt::ObjectRef whole;  // a rectangle of the whole picture
-    rt::ObjectRef trim;   // (-128, 256, kSide, kSide): a crop padded with the frame colour
+    rt::ObjectRef whole;                    // a rectangle of the whole picture
+    rt::ObjectRef trim;                     // (-128, 256, kSide, kSide): a crop padded with the frame colour
     std::vector<uint8_t> bitmapA, bitmapB;  // two equal 24-bit DIBs for memcmp
 };
 
@@ -118,17 +118,17 @@ void RunOperation(benchmark::State& state, const char* method, Arguments argumen
     PlatformSetMemoryReuse(TRUE);
 }
 
-#define COMPOSE_BENCH(name, method, ...)                                                                             \
-    void BM_##name(benchmark::State& state) {                                                                        \
-        RunOperation(state, method, [](Fixture & f, int bits) -> std::vector<rt::Value> {                            \
-            (void)f;                                                                                                 \
-            (void)bits;                                                                                              \
-            return __VA_ARGS__;                                                                                      \
-        });                                                                                                          \
-    }                                                                                                                \
-    BENCHMARK(BM_##name)                                                                                             \
-        ->ArgsProduct({{16, 24, 32}, {0, 1}})                                                                        \
-        ->ArgNames({"bits", "reuse"})                                                                                \
+#define COMPOSE_BENCH(name, method, ...)                                                 \
+    void BM_##name(benchmark::State& state) {                                            \
+        RunOperation(state, method, [](Fixture& f, int bits) -> std::vector<rt::Value> { \
+            (void)f;                                                                     \
+            (void)bits;                                                                  \
+            return __VA_ARGS__;                                                          \
+        });                                                                              \
+    }                                                                                    \
+    BENCHMARK(BM_##name)                                                                 \
+        ->ArgsProduct({{16, 24, 32}, {0, 1}})                                            \
+        ->ArgNames({"bits", "reuse"})                                                    \
         ->Unit(benchmark::kMillisecond)
 
 COMPOSE_BENCH(Composite, "Vimo_Composite", {Obj(f.overlays[bits]), rt::Value::realValue(0.3), Int(0), Int(0)});
@@ -141,8 +141,7 @@ COMPOSE_BENCH(ThresholdWithMask, "Vimo_ThresholdWithMask",
                rt::Value::hex(0xFF0000)});
 COMPOSE_BENCH(Compare, "Vimo_Compare", {Obj(f.copies[bits])});
 COMPOSE_BENCH(Difference, "Vimo_Difference", {Obj(f.overlays[bits])});
-COMPOSE_BENCH(Transition, "Vimo_Transition",
-              {Obj(f.overlays[bits]), Obj(f.copies[bits]), rt::Value::realValue(0.3)});
+COMPOSE_BENCH(Transition, "Vimo_Transition", {Obj(f.overlays[bits]), Obj(f.copies[bits]), rt::Value::realValue(0.3)});
 COMPOSE_BENCH(Pixelate, "Vimo_Pixelate", {Obj(f.whole), Int(4)});
 COMPOSE_BENCH(Downsample, "Vimo_Downsample", {Int(4)});
 COMPOSE_BENCH(CrawlingAnts, "Vimo_CrawlingAnts",

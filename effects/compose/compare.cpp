@@ -69,22 +69,41 @@ void FillOutside(uint8_t* out, int32_t from, int32_t sourceWidth, int32_t width,
     Fill32(out, greenEnd, width, kDifferenceOutside);
 }
 
-// The shared columns of one row: `same(x)` tells whether the two pixels x are equal.
-template <typename Same>
-void DifferenceRows(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result, const Same& same) {
+// The map row by row: `shared(rowA, rowB, out, count)` writes the first `count` columns, where
+// both pictures have pixels; the rest is filled.
+template <typename Shared>
+void DifferenceRows(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result, const Shared& shared) {
     const int32_t commonWidth = std::min(a.width(), b.width());
     const int32_t commonHeight = std::min(a.height(), b.height());
     for (int32_t y = 0; y < result.height(); ++y) {
         uint8_t* out = result.RowAddress(y);
         int32_t x = 0;
         if (y < commonHeight) {
-            const uint8_t* rowA = a.RowAddress(y);
-            const uint8_t* rowB = b.RowAddress(y);
-            for (; x < commonWidth; ++x) {
-                Pixel32::Write(out + ptrdiff_t(x) * 4, same(rowA, rowB, x) ? kDifferenceSame : kDifferenceDiffer);
-            }
+            shared(a.RowAddress(y), b.RowAddress(y), out, commonWidth);
+            x = commonWidth;
         }
         FillOutside(out, x, a.width(), result.width(), y < a.height());
+    }
+}
+
+inline uint32_t MapColour(uint32_t a, uint32_t b) { return a == b ? kDifferenceSame : kDifferenceDiffer; }
+
+// The shared columns of one row in format F: blocks of colour words compared word by word.
+template <typename F>
+void SharedColumns(const uint8_t* rowA, const uint8_t* rowB, uint8_t* out, int32_t count) {
+    int32_t x = 0;
+    for (; count - x >= loops::kBlock; x += loops::kBlock) {
+        uint32_t ca[loops::kBlock], cb[loops::kBlock];
+        ReadBlock<F>(rowA + ptrdiff_t(x) * F::kBytes, ca);
+        ReadBlock<F>(rowB + ptrdiff_t(x) * F::kBytes, cb);
+        for (int32_t i = 0; i < loops::kBlock; ++i) {
+            ca[i] = MapColour(ca[i], cb[i]);
+        }
+        WriteBlock<Pixel32>(ca, out + ptrdiff_t(x) * 4);
+    }
+    for (; x < count; ++x) {
+        Pixel32::Write(out + ptrdiff_t(x) * 4,
+                       MapColour(F::Read(rowA + ptrdiff_t(x) * F::kBytes), F::Read(rowB + ptrdiff_t(x) * F::kBytes)));
     }
 }
 
@@ -137,17 +156,13 @@ void DifferenceLoopReference(const LockedPicture& a, const LockedPicture& b, con
 }
 
 void DifferenceLoop(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result) {
-    const bool typed = WithSharedFormat(
-        [&](auto format) {
-            using F = decltype(format);
-            DifferenceRows(a, b, result, [](const uint8_t* rowA, const uint8_t* rowB, int32_t x) {
-                return F::Read(rowA + ptrdiff_t(x) * F::kBytes) == F::Read(rowB + ptrdiff_t(x) * F::kBytes);
-            });
-        },
-        a, b);
+    const bool typed =
+        WithSharedFormat([&](auto format) { DifferenceRows(a, b, result, SharedColumns<decltype(format)>); }, a, b);
     if (!typed) {
-        DifferenceRows(a, b, result, [&](const uint8_t* rowA, const uint8_t* rowB, int32_t x) {
-            return ReadColor(a, rowA, x) == ReadColor(b, rowB, x);
+        DifferenceRows(a, b, result, [&](const uint8_t* rowA, const uint8_t* rowB, uint8_t* out, int32_t count) {
+            for (int32_t x = 0; x < count; ++x) {
+                Pixel32::Write(out + ptrdiff_t(x) * 4, MapColour(ReadColor(a, rowA, x), ReadColor(b, rowB, x)));
+            }
         });
     }
 }

@@ -68,6 +68,18 @@ void MixRun(const uint8_t* in, const uint8_t* over, uint8_t* out, int32_t count,
             MixBlock<kBytes>(in + at, over + at, out + at, uint16_t(w.overlay), uint16_t(w.source), keep);
         }
     }
+    if constexpr (std::is_same_v<F, Pixel16>) {
+        for (; count - x >= loops::kBlock; x += loops::kBlock) {
+            const ptrdiff_t at = ptrdiff_t(x) * 2;
+            uint32_t s[loops::kBlock], o[loops::kBlock];
+            ReadBlock<F>(in + at, s);
+            ReadBlock<F>(over + at, o);
+            for (int32_t i = 0; i < loops::kBlock; ++i) {
+                s[i] = MixColours(o[i], s[i], w.overlay, w.source);
+            }
+            WriteBlock<F>(s, out + at);
+        }
+    }
     for (; x < count; ++x) {
         const ptrdiff_t at = ptrdiff_t(x) * F::kBytes;
         F::Write(out + at, MixColours(F::Read(over + at), F::Read(in + at), w.overlay, w.source));
@@ -123,6 +135,34 @@ inline uint32_t MaskMix(uint32_t overlay, uint32_t source, uint32_t m) {
     return MixColours(overlay, source, w, 256 - w);
 }
 
+// The mask mix of a block of colours in place in `s`; weight 0 keeps the source colour.
+void MaskMixBlock(uint32_t* __restrict s, const uint32_t* __restrict o, const uint32_t* __restrict w) {
+    for (int32_t k = 0; k < loops::kBlock; ++k) {
+        s[k] = w[k] == 0 ? s[k] : MaskMix(o[k], s[k], w[k]);
+    }
+}
+
+// The mask mix of a block of 24- or 32-bit pixels byte by byte in 16-bit lanes, each byte with
+// its pixel's raised weight; weight 0 gives (source × 256) >> 8, the source byte itself, and keeps
+// the fourth byte, which any other weight clears.
+template <int kBytes>
+void MaskMixBytes(const uint8_t* __restrict in, const uint8_t* __restrict over, uint8_t* __restrict out,
+                  const uint32_t* __restrict weights) {
+    uint16_t w[loops::kBlock * kBytes];
+    uint8_t keep[loops::kBlock * kBytes];
+    for (int32_t k = 0; k < loops::kBlock; ++k) {
+        const uint16_t weight = uint16_t(weights[k] + (weights[k] >> 7));  // 128..255 raised by one
+        const uint8_t fourth = uint8_t(0u - uint32_t(weights[k] == 0));
+        for (int32_t c = 0; c < kBytes; ++c) {
+            w[k * kBytes + c] = weight;
+            keep[k * kBytes + c] = c == 3 ? fourth : 255;
+        }
+    }
+    for (int32_t i = 0; i < loops::kBlock * kBytes; ++i) {
+        out[i] = uint8_t(uint16_t(uint16_t(over[i] * w[i]) + uint16_t(in[i] * uint16_t(256 - w[i]))) >> 8) & keep[i];
+    }
+}
+
 template <typename F, typename Weight>
 void CompositeMaskTyped(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& mask,
                         const LockedPicture& result, const Placement& p, const Weight& weight) {
@@ -139,12 +179,29 @@ void CompositeMaskTyped(const LockedPicture& source, const LockedPicture& overla
         loops::CopyRun<F, F>(in, out, 0, p.firstCol);
         const uint8_t* over = OverlayStart(overlay, p, y, F::kBytes);
         const uint8_t* m = mask.RowAddress(int32_t(int64_t(y) - p.top));
-        const ptrdiff_t first = ptrdiff_t(p.firstCol) * F::kBytes;
-        for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* from = in + ptrdiff_t(p.firstCol) * F::kBytes;
+        uint8_t* to = out + ptrdiff_t(p.firstCol) * F::kBytes;
+        int32_t i = 0;
+        for (; count - i >= loops::kBlock; i += loops::kBlock) {
             const ptrdiff_t at = ptrdiff_t(i) * F::kBytes;
-            const uint32_t s = F::Read(in + first + at);
+            uint32_t s[loops::kBlock], o[loops::kBlock], w[loops::kBlock];
+            ReadBlock<F>(from + at, s);
+            ReadBlock<F>(over + at, o);
+            for (int32_t k = 0; k < loops::kBlock; ++k) {
+                w[k] = weight(m, maskFirst + i + k);
+            }
+            if constexpr (std::is_same_v<F, Pixel16>) {
+                MaskMixBlock(s, o, w);
+                WriteBlock<F>(s, to + at);
+            } else {
+                MaskMixBytes<F::kBytes>(from + at, over + at, to + at, w);
+            }
+        }
+        for (; i < count; ++i) {
+            const ptrdiff_t at = ptrdiff_t(i) * F::kBytes;
+            const uint32_t s = F::Read(from + at);
             const uint32_t w = weight(m, maskFirst + i);
-            F::Write(out + first + at, w == 0 ? s : MaskMix(F::Read(over + at), s, w));
+            F::Write(to + at, w == 0 ? s : MaskMix(F::Read(over + at), s, w));
         }
         loops::CopyRun<F, F>(in, out, p.lastCol + 1, width);
     }

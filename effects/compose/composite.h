@@ -36,11 +36,9 @@ inline uint32_t MixChannel(uint32_t overlay, uint32_t source, uint32_t overlayWe
 
 // Channel by channel of two colours; the fourth byte becomes 0.
 inline uint32_t MixColours(uint32_t overlay, uint32_t source, uint32_t overlayWeight, uint32_t sourceWeight) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        out |= MixChannel((overlay >> shift) & 255, (source >> shift) & 255, overlayWeight, sourceWeight) << shift;
-    }
-    return out;
+    return MixChannel(overlay >> 16 & 255, source >> 16 & 255, overlayWeight, sourceWeight) << 16 |
+           MixChannel(overlay >> 8 & 255, source >> 8 & 255, overlayWeight, sourceWeight) << 8 |
+           MixChannel(overlay & 255, source & 255, overlayWeight, sourceWeight);
 }
 
 // The fraction's weights: trunc(f × 256) for the overlay, trunc((1 − f) × 256) for the source.

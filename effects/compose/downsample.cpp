@@ -37,9 +37,9 @@ REALpicture Downsample(REALpicture sourcePicture, int32_t bitsPerChannel) {
     if (!LockRaisedResult(result, source)) {
         return nullptr;
     }
-    const int16_t shift = int16_t(8 - bitsPerChannel);
+    const int16_t minusStep = int16_t(-(1 << (8 - bitsPerChannel)));
     RunSelectionLoop(source, result, Selection{0, 0, source.width() - 1, source.height() - 1},
-                     DownsampleOp{shift, shift, shift});
+                     DownsampleOp{minusStep, minusStep, minusStep});
     return result.Detach();
 }
 

@@ -13,12 +13,14 @@ namespace vimo {
 // The two entries of the "picture" extension, in registration order.
 std::span<const REALmethodDefinition> DownsampleMethods();
 
-// A channel rounded to the nearest multiple of q = 2^shift (shift = 8 − b): ((c + q / 2) / q) × q,
-// with 256 stored as 255. Every value lies in 0..383, so 16 bits hold it.
+// A channel rounded to the nearest multiple of q = 2^(8 − b): ((c + q / 2) / q) × q, with 256
+// stored as 255. The parameter is −q, whose two's complement is the mask that clears the low
+// bits (−1 for q = 1), so the rounding needs no division and no shift by a variable.
 struct DownsampleRule {
     using Param = int16_t;
-    static int Apply(int value, int16_t shift) {
-        const int16_t rounded = int16_t(((value + ((1 << shift) >> 1)) >> shift) << shift);
+    static int Apply(int value, int16_t minusStep) {
+        const int16_t half = int16_t(int16_t(-minusStep) >> 1);
+        const int16_t rounded = int16_t((value + half) & minusStep);
         return rounded > 255 ? 255 : rounded;
     }
 };

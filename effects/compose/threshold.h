@@ -6,6 +6,8 @@
 #include <span>
 
 #include "effects/pictures/codecs.h"
+#include "effects/pictures/pixel_copy.h"
+#include "effects/pictures/pixel_loops.h"
 #include "host/plugin_abi.h"
 
 namespace vimo {
@@ -20,12 +22,13 @@ struct ThresholdTest {
     uint32_t red;
     uint32_t green;
     uint32_t blue;
-    bool operator()(uint32_t colour) const {
+    // All ones when the colour passes, else 0: a mask, so that loops select without branching.
+    uint32_t operator()(uint32_t colour) const {
         const uint32_t r = (colour >> 16) & 255, g = (colour >> 8) & 255, b = colour & 255;
-        const bool pr = kDarker ? r <= red : r >= red;
-        const bool pg = kDarker ? g <= green : g >= green;
-        const bool pb = kDarker ? b <= blue : b >= blue;
-        return kAll ? (pr & pg & pb) : (pr | pg | pb);
+        const uint32_t pr = kDarker ? r <= red : r >= red;
+        const uint32_t pg = kDarker ? g <= green : g >= green;
+        const uint32_t pb = kDarker ? b <= blue : b >= blue;
+        return 0u - (kAll ? (pr & pg & pb) : (pr | pg | pb));
     }
 };
 
@@ -34,7 +37,35 @@ template <bool kDarker, bool kAll>
 struct ThresholdOp {
     ThresholdTest<kDarker, kAll> passes;
     uint32_t target;
-    uint32_t operator()(uint32_t colour) const { return passes(colour) ? target : colour; }
+    uint32_t operator()(uint32_t colour) const {
+        const uint32_t pass = passes(colour);
+        return (target & pass) | (colour & ~pass);
+    }
+
+    // The frame's run for pixels [from, to] of one format F: blocks of a fixed count with the op
+    // held locally, so that nothing the loop writes can change it, then the tail.
+    template <typename F>
+    void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
+        const ThresholdOp op = *this;
+        int32_t x = from;
+        for (; to - x + 1 >= loops::kBlock; x += loops::kBlock) {
+            Block<F>(in + ptrdiff_t(x) * F::kBytes, out + ptrdiff_t(x) * F::kBytes, op);
+        }
+        for (; x <= to; ++x) {
+            F::Write(out + ptrdiff_t(x) * F::kBytes, op(F::Read(in + ptrdiff_t(x) * F::kBytes)));
+        }
+    }
+
+    // Colours unpacked into words, tested and selected word by word, packed again.
+    template <typename F>
+    static void Block(const uint8_t* __restrict in, uint8_t* __restrict out, const ThresholdOp op) {
+        uint32_t colours[loops::kBlock];
+        ReadBlock<F>(in, colours);
+        for (int32_t i = 0; i < loops::kBlock; ++i) {
+            colours[i] = op(colours[i]);
+        }
+        WriteBlock<F>(colours, out);
+    }
 };
 
 // Vimo_ThresholdWithMask's pixel: each channel Blend255(new, old, w), where new is the target's
@@ -44,7 +75,8 @@ struct ThresholdMaskOp {
     ThresholdTest<kDarker, kAll> passes;
     uint32_t target;
     uint32_t operator()(uint32_t colour, uint32_t weight) const {
-        const uint32_t replaced = passes(colour) ? target : colour;
+        const uint32_t pass = passes(colour);
+        const uint32_t replaced = (target & pass) | (colour & ~pass);
         uint32_t out = 0;
         for (int shift = 0; shift <= 16; shift += 8) {
             const int value = Blend255(int((replaced >> shift) & 255), int((colour >> shift) & 255), int(weight));

@@ -59,6 +59,19 @@ void TransitionTyped(const LockedPicture& source, const LockedPicture& a, const 
                                         keep);
             }
         }
+        if constexpr (std::is_same_v<F, Pixel16>) {
+            for (; width - x >= loops::kBlock; x += loops::kBlock) {
+                const ptrdiff_t at = ptrdiff_t(x) * 2;
+                uint32_t cs[loops::kBlock], ca[loops::kBlock], cb[loops::kBlock];
+                ReadBlock<F>(s + at, cs);
+                ReadBlock<F>(ra + at, ca);
+                ReadBlock<F>(rb + at, cb);
+                for (int32_t i = 0; i < loops::kBlock; ++i) {
+                    cs[i] = TransitionColours(cs[i], ca[i], cb[i], w);
+                }
+                WriteBlock<F>(cs, out + at);
+            }
+        }
         for (; x < width; ++x) {
             const ptrdiff_t at = ptrdiff_t(x) * kBytes;
             F::Write(out + at, TransitionColours(F::Read(s + at), F::Read(ra + at), F::Read(rb + at), w));

@@ -24,11 +24,9 @@ inline uint32_t TransitionChannel(uint32_t s, uint32_t a, uint32_t b, CompositeW
 
 // Channel by channel; the fourth byte becomes 0.
 inline uint32_t TransitionColours(uint32_t s, uint32_t a, uint32_t b, CompositeWeights w) {
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        out |= TransitionChannel((s >> shift) & 255, (a >> shift) & 255, (b >> shift) & 255, w) << shift;
-    }
-    return out;
+    return TransitionChannel(s >> 16 & 255, a >> 16 & 255, b >> 16 & 255, w) << 16 |
+           TransitionChannel(s >> 8 & 255, a >> 8 & 255, b >> 8 & 255, w) << 8 |
+           TransitionChannel(s & 255, a & 255, b & 255, w);
 }
 
 // Every result pixel: the specialised loop when the four pictures are all 32, all 24 or all 16

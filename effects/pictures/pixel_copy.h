@@ -1,6 +1,7 @@
 // Copies between locked pictures and the dispatch to loops for one shared format: a run of pixels
 // (typed when both pictures have the same 16-, 24- or 32-bit format, else through the codecs),
-// a whole picture, and WithSharedFormat, which instantiates a loop for the format of all its pictures.
+// a whole picture, WithSharedFormat, which instantiates a loop for the format of all its pictures,
+// and blocks of pixels unpacked into colour words and packed again.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,22 @@ bool WithSharedFormat(F&& f, const LockedPicture& first, const Others&... others
         case 24: f(Pixel24{}); return true;
         case 16: f(Pixel16{}); return true;
         default: return false;
+    }
+}
+
+// kBlock pixels of format F as colour words, and back: a loop working on the words in between has
+// a fixed count and no aliasing, so the compiler vectorises it.
+template <typename F>
+void ReadBlock(const uint8_t* __restrict pixels, uint32_t* __restrict colours) {
+    for (int32_t i = 0; i < loops::kBlock; ++i) {
+        colours[i] = F::Read(pixels + i * F::kBytes);
+    }
+}
+
+template <typename F>
+void WriteBlock(const uint32_t* __restrict colours, uint8_t* __restrict pixels) {
+    for (int32_t i = 0; i < loops::kBlock; ++i) {
+        F::Write(pixels + i * F::kBytes, colours[i]);
     }
 }
 

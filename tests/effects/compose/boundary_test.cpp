@@ -41,7 +41,8 @@ TEST(ComposeBoundaries, EveryOperationEveryArgument) {
     const Operation ops[] = {
         {"Vimo_Composite", 3,
          [&](int slot, int64_t v, double d) {
-             return std::vector<Value>{Obj(source), Real(slot == 0 ? d : 0.5), pick(slot, 1, v, 1), pick(slot, 2, v, 0)};
+             return std::vector<Value>{Obj(source), Real(slot == 0 ? d : 0.5), pick(slot, 1, v, 1),
+                                       pick(slot, 2, v, 0)};
          }},
         {"Vimo_CompositeWithMask", 2,
          [&](int slot, int64_t v, double) {
@@ -53,7 +54,9 @@ TEST(ComposeBoundaries, EveryOperationEveryArgument) {
                                        Colour(0xFF)};
          }},
         {"Vimo_Transition", 1,
-         [&](int, int64_t, double d) { return std::vector<Value>{Obj(source), Obj(source), Real(d)}; }},
+         [&](int, int64_t, double d) {
+             return std::vector<Value>{Obj(source), Obj(source), Real(d)};
+         }},
         {"Vimo_Pixelate", 5,
          [&](int slot, int64_t v, double) {
              return std::vector<Value>{slot < 4 ? rect(slot, v) : Value::nil(), pick(slot, 4, v, 2)};
@@ -64,7 +67,10 @@ TEST(ComposeBoundaries, EveryOperationEveryArgument) {
              return std::vector<Value>{slot < 4 ? rect(slot, v) : Value::nil(), Colour(0xFF0000), Colour(0xFF),
                                        pick(slot, 4, v, 2), pick(slot, 5, v, 1)};
          }},
-        {"Vimo_Trim", 4, [&](int slot, int64_t v, double) { return std::vector<Value>{rect(slot, v), Colour(0xFF)}; }},
+        {"Vimo_Trim", 4,
+         [&](int slot, int64_t v, double) {
+             return std::vector<Value>{rect(slot, v), Colour(0xFF)};
+         }},
     };
     for (const Operation& op : ops) {
         for (int slot = 0; slot < op.slots; ++slot) {

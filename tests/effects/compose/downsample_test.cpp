@@ -40,6 +40,15 @@ TEST(Downsample, RoundsEachChannel) {
     EXPECT_EQ(Pixels(Downsample(fxtest::PictureOf(24, 1, {0x3F40BF}), 1)), std::vector<int64_t>{0x008080});
 }
 
+TEST(Downsample, RuleIsTheFormulaForEveryChannelAndBitCount) {
+    for (int bits = 1; bits <= 8; ++bits) {
+        const int q = 1 << (8 - bits), h = q / 2;
+        for (int c = 0; c <= 255; ++c) {
+            EXPECT_EQ(vimo::DownsampleRule::Apply(c, int16_t(-q)), std::min((c + h) / q * q, 255)) << bits << " " << c;
+        }
+    }
+}
+
 TEST(Downsample, DepthsAndTheFourthByte) {
     const rt::ObjectRef wide = fxtest::PictureOf(32, 1, {0xAB123456});
     EXPECT_EQ(fxtest::PixelBytes(Downsample(wide, 8), 0, 0), (std::vector<uint8_t>{0x56, 0x34, 0x12, 0}));
@@ -85,8 +94,9 @@ TEST(Downsample, LoopsMatchTheCodecLoop) {
             const rt::ObjectRef picture = fxtest::RandomPicture(width, 3, bits, rng);
             vimo::LockedPicture source;
             ASSERT_TRUE(source.Lock(picture.get()));
-            for (int16_t shift = 0; shift <= 7; ++shift) {
-                const vimo::DownsampleOp op{shift, shift, shift};
+            for (int shift = 0; shift <= 7; ++shift) {
+                const int16_t minusStep = int16_t(-(1 << shift));
+                const vimo::DownsampleOp op{minusStep, minusStep, minusStep};
                 const vimo::Selection all{0, 0, width - 1, 2};
                 ExpectSameResult(
                     width, 3, vimo::RaisedDepth(bits),
@@ -98,7 +108,7 @@ TEST(Downsample, LoopsMatchTheCodecLoop) {
             vimo::LockedPicture expected;
             ASSERT_TRUE(vimo::LockNewResult(expected, width, 3, vimo::RaisedDepth(bits)));
             vimo::SelectionLoopReference(source, expected, vimo::Selection{0, 0, width - 1, 2},
-                                         vimo::DownsampleOp{5, 5, 5});
+                                         vimo::DownsampleOp{-32, -32, -32});
             const rt::ObjectRef reference = rt::ObjectRef::adopt(expected.Detach());
             EXPECT_EQ(Dib(Downsample(picture, 3)), Dib(reference)) << bits << " through the host";
         }
