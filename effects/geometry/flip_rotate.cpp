@@ -56,7 +56,7 @@ constexpr int32_t kTile = 8;
 
 template <typename R, typename W>
 void OrientedLoop(const R& reader, const LockedPicture& source, const LockedPicture& destination, const Walk& walk) {
-    const ptrdiff_t bytes = R::kBytes;
+    constexpr ptrdiff_t bytes = R::kBytes;
     const ptrdiff_t stride = source.stride();
     // One source row down is one stored row back: rows are stored bottom-up.
     const ptrdiff_t stepX = walk.xdx * bytes - walk.xdy * stride;
@@ -69,6 +69,17 @@ void OrientedLoop(const R& reader, const LockedPicture& source, const LockedPict
             if (stepX == bytes) {
                 std::memcpy(out, in, size_t(count) * size_t(bytes));
                 return;
+            }
+            if constexpr (bytes == 4) {
+                if (stepX == -4) {
+                    // A mirrored run of whole words.
+                    for (int32_t x = 0; x < count; ++x) {
+                        uint32_t word;
+                        std::memcpy(&word, in - ptrdiff_t(x) * 4, 4);
+                        std::memcpy(out + ptrdiff_t(x) * 4, &word, 4);
+                    }
+                    return;
+                }
             }
         }
         for (int32_t x = 0; x < count; ++x) {
