@@ -95,6 +95,25 @@ inline void ExpectSameBytes(const std::function<rt::ObjectRef()>& make, bool gre
     EXPECT_EQ(Dib(a), Dib(b)) << what;
 }
 
+// Runs `call` with the creation after `successes` others refused (-1: none refused) and expects
+// `code`, a result exactly when the code is 0, nothing but the result (and its mask) left alive
+// afterwards, at most `extraAtOnce` more pictures alive at any time during the call, no lock left.
+inline void ExpectCleanRun(const std::function<rt::ObjectRef()>& call, int successes, int64_t code,
+                           size_t extraAtOnce, const std::string& what) {
+    rt::Host& host = fxtest::Host();
+    const size_t before = host.livePictures();
+    host.resetPeakLivePictures();
+    host.failPictureCreationAfter(successes);
+    const rt::ObjectRef result = call();
+    host.failPictureCreationAfter(-1);
+    EXPECT_EQ(fxtest::LastError(), code) << what;
+    EXPECT_EQ(bool(result), code == 0) << what;
+    const size_t kept = result ? (host.mask(result.get(), false) ? 2 : 1) : 0;
+    EXPECT_EQ(host.livePictures(), before + kept) << what;
+    EXPECT_LE(host.peakLivePictures(), before + extraAtOnce) << what;
+    EXPECT_EQ(host.outstandingPictureLocks(), 0u) << what;
+}
+
 // Depths of the sources that every specialised loop meets; 8 is indexed unless locked greyscale.
 constexpr int32_t kSourceDepths[] = {1, 2, 4, 8, 16, 24, 32};
 

@@ -182,17 +182,9 @@ TEST(FreeRotateByShear, ArgumentsAndEveryStage) {
         {"masked succeeds", good, true, 10, 8, 0},
     };
     for (const Case& t : cases) {
-        const size_t before = host.livePictures();
-        host.resetPeakLivePictures();
-        host.failPictureCreationAfter(t.successes);
-        const rt::ObjectRef result = t.masked ? Rotate(t.source, t.rotation) : RotateFramed(t.source, t.rotation, 0);
-        host.failPictureCreationAfter(-1);
-        EXPECT_EQ(fxtest::LastError(), t.code) << t.name;
-        EXPECT_EQ(bool(result), t.code == 0) << t.name;
-        const size_t kept = result ? (host.mask(result.get(), false) ? 2 : 1) : 0;
-        EXPECT_EQ(host.livePictures(), before + kept) << t.name;
-        EXPECT_LE(host.peakLivePictures(), before + (t.masked ? 4 : 2)) << t.name;
-        EXPECT_EQ(host.outstandingPictureLocks(), 0u) << t.name;
+        // At most two pictures besides the source, with their masks, live at once.
+        ExpectCleanRun([&] { return t.masked ? Rotate(t.source, t.rotation) : RotateFramed(t.source, t.rotation, 0); },
+                       t.successes, t.code, t.masked ? 4 : 2, t.name);
     }
 }
 

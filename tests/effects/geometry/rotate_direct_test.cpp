@@ -118,16 +118,7 @@ TEST(FreeRotateDirect, ErrorCodesAndLeaks) {
         {"succeeds", good, 100, 2, 0},
     };
     for (const Case& t : cases) {
-        const size_t before = host.livePictures();
-        host.resetPeakLivePictures();
-        host.failPictureCreationAfter(t.successes);
-        const rt::ObjectRef result = Rotate(t.source, t.rotation, 0);
-        host.failPictureCreationAfter(-1);
-        EXPECT_EQ(fxtest::LastError(), t.code) << t.name;
-        EXPECT_EQ(bool(result), t.code == 0) << t.name;
-        EXPECT_EQ(host.livePictures(), before + (result ? 1 : 0)) << t.name;
-        EXPECT_LE(host.peakLivePictures(), before + 2) << t.name;
-        EXPECT_EQ(host.outstandingPictureLocks(), 0u) << t.name;
+        ExpectCleanRun([&] { return Rotate(t.source, t.rotation, 0); }, t.successes, t.code, 2, t.name);
     }
 }
 

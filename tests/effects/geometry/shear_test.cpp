@@ -225,16 +225,12 @@ TEST(Shear, ErrorCodes) {
     };
     for (const Case& t : cases) {
         for (const char* method : {"Vimo_ShearHorizontal", "Vimo_ShearVertical"}) {
-            const size_t before = host.livePictures();
-            host.failPictureCreationAfter(t.successes);
-            const rt::ObjectRef result = t.masked ? ShearMasked(method, t.source, t.width, 2, t.shear)
-                                                  : ShearFramed(method, t.source, t.width, 2, t.shear, 0);
-            host.failPictureCreationAfter(-1);
-            EXPECT_EQ(fxtest::LastError(), t.code) << t.name << " " << method;
-            EXPECT_EQ(bool(result), t.code == 0) << t.name << " " << method;
-            const size_t kept = result ? (host.mask(result.get(), false) ? 2 : 1) : 0;
-            EXPECT_EQ(host.livePictures(), before + kept) << t.name << " " << method;
-            EXPECT_EQ(host.outstandingPictureLocks(), 0u) << t.name;
+            ExpectCleanRun(
+                [&] {
+                    return t.masked ? ShearMasked(method, t.source, t.width, 2, t.shear)
+                                    : ShearFramed(method, t.source, t.width, 2, t.shear, 0);
+                },
+                t.successes, t.code, 2, t.name + std::string(" ") + method);
         }
     }
 }

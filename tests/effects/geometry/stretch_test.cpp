@@ -162,19 +162,9 @@ TEST(Stretch, EveryStageFailsCleanly) {
         {"result", masked, 6, 5},     {"result's mask", masked, 7, 5}, {"masked succeeds", masked, 8, 0},
     };
     for (const Case& t : cases) {
-        const size_t before = host.livePictures();
-        host.resetPeakLivePictures();
-        host.failPictureCreationAfter(t.successes);
-        const rt::ObjectRef result = Stretch(t.source, 5, 7);
-        host.failPictureCreationAfter(-1);
-        EXPECT_EQ(fxtest::LastError(), t.code) << t.name;
-        EXPECT_EQ(bool(result), t.code == 0) << t.name;
-        // Nothing but the result (and its mask) outlives the call; at most two pictures besides
-        // the source, with their masks, live at once.
-        const size_t kept = result ? (host.mask(result.get(), false) ? 2 : 1) : 0;
-        EXPECT_EQ(host.livePictures(), before + kept) << t.name;
-        EXPECT_LE(host.peakLivePictures(), before + (t.source.get() == masked.get() ? 4 : 2)) << t.name;
-        EXPECT_EQ(host.outstandingPictureLocks(), 0u) << t.name;
+        // At most two pictures besides the source, with their masks, live at once.
+        ExpectCleanRun([&] { return Stretch(t.source, 5, 7); }, t.successes, t.code,
+                       t.source.get() == masked.get() ? 4 : 2, t.name);
     }
 }
 
