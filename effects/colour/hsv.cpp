@@ -1,6 +1,6 @@
 // The HSV adjustment: checks in order (source 2, mask 6, degrees 34, saturation 35, brightness
-// 36), the fixed-point parameters, the operation frame; a negative result is complemented in a
-// second pass over the result.
+// 36), the fixed-point parameters, the operation frame with a memo of the colours a 16-bit picture
+// can hold; a negative result is complemented in a second pass over the result.
 #include "effects/colour/hsv.h"
 
 #include <cmath>
@@ -25,8 +25,9 @@ bool PassHsvChecks(bool sourceNil, bool maskNil, double hue, double saturation, 
 }
 
 // The checked parameters in fixed point.
-HsvOp MakeOp(double hue, double saturation, double brightness) {
-    return {int(std::floor(hue * 1024.0 / 60.0)), FixedPoint(saturation, 1024.0), FixedPoint(brightness, 1024.0)};
+HsvOp MakeOp(double hue, double saturation, double brightness, HsvMemo* memo) {
+    return {int(std::floor(hue * 1024.0 / 60.0)), FixedPoint(saturation, 1024.0), FixedPoint(brightness, 1024.0),
+            memo};
 }
 
 // Every pixel of `picture` becomes its 24-bit complement, fourth byte 0. False when it does not lock.
@@ -69,7 +70,8 @@ REALpicture AdjustHsv(REALpicture source, REALobject rectangle, double hue, doub
     if (!PassHsvChecks(source == nullptr, false, hue, saturation, brightness)) {
         return nullptr;
     }
-    REALpicture result = RunSelectionOperation(source, rectangle, MakeOp(hue, saturation, brightness));
+    HsvMemo memo;
+    REALpicture result = RunSelectionOperation(source, rectangle, MakeOp(hue, saturation, brightness, &memo));
     if (result != nullptr && negative && !Complement(result)) {
         REALUnlockObject(result);
         LastError = kErrorResultLock;
@@ -83,7 +85,8 @@ REALpicture AdjustHsvWithMask(REALpicture source, REALpicture mask, double hue, 
     if (!PassHsvChecks(source == nullptr, mask == nullptr, hue, saturation, brightness)) {
         return nullptr;
     }
-    return RunMaskOperation(source, mask, HsvMaskOp{MakeOp(hue, saturation, brightness)});
+    HsvMemo memo;
+    return RunMaskOperation(source, mask, HsvMaskOp{MakeOp(hue, saturation, brightness, &memo)});
 }
 
 }  // namespace vimo

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 
 #include "effects/colour/hsv_model.h"
@@ -16,13 +19,51 @@ namespace vimo {
 // The four entries of the "picture" extension, in registration order.
 std::span<const REALmethodDefinition> HsvMethods();
 
-// The adjustment: hue shift D = floor(degrees × 1024 / 60), SF and BF = trunc(factor × 1024).
+// The adjusted colours of every colour whose channels are multiples of 8 (all that a 16-bit
+// picture holds), each remembered once computed: 32768 entries filled on first use.
+class HsvMemo {
+public:
+    HsvMemo() : colours_(new (std::nothrow) uint32_t[kColours]) {
+        if (colours_ != nullptr) {
+            std::fill(colours_.get(), colours_.get() + kColours, kUnknown);
+        }
+    }
+
+    // The entry of `colour`, null when the colour has none or the memo has no memory.
+    uint32_t* Entry(uint32_t colour) {
+        if (colours_ == nullptr || (colour & 0x070707u) != 0) {
+            return nullptr;
+        }
+        return &colours_[((colour >> 19) & 31) << 10 | ((colour >> 11) & 31) << 5 | ((colour >> 3) & 31)];
+    }
+
+    static constexpr uint32_t kUnknown = 0xFFFFFFFFu;  // no adjusted colour has a fourth byte
+
+private:
+    static constexpr size_t kColours = 32768;
+    std::unique_ptr<uint32_t[]> colours_;
+};
+
+// The adjustment: hue shift D = floor(degrees × 1024 / 60), SF and BF = trunc(factor × 1024);
+// with a memo, colours it holds are adjusted once.
 struct HsvOp {
     int hueShift;
     int saturationFactor;
     int brightnessFactor;
+    HsvMemo* memo = nullptr;
 
     uint32_t operator()(uint32_t colour) const {
+        uint32_t* entry = memo != nullptr ? memo->Entry(colour) : nullptr;
+        if (entry == nullptr) {
+            return Adjust(colour);
+        }
+        if (*entry == HsvMemo::kUnknown) {
+            *entry = Adjust(colour);
+        }
+        return *entry;
+    }
+
+    uint32_t Adjust(uint32_t colour) const {
         const Hsv hsv = RgbToHsv(int((colour >> 16) & 255), int((colour >> 8) & 255), int(colour & 255));
         int h = hsv.hue + hueShift;
         if (h < 0) {

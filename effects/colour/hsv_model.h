@@ -11,10 +11,11 @@ namespace vimo {
 
 constexpr int kHueTurn = 6144;
 
+// Sixteen bits a field, so that the three travel in one register.
 struct Hsv {
-    int hue;  // 0..6143, or -1 for a grey
-    int saturation;
-    int value;
+    int16_t hue;  // 0..6143, or -1 for a grey
+    int16_t saturation;
+    int16_t value;
 };
 
 // n / d truncating toward zero, for |n| ≤ 255 × 1024 and 1 ≤ d ≤ 255, as a multiplication by
@@ -48,14 +49,14 @@ inline Hsv RgbToHsv(int red, int green, int blue) {
     const int m = std::min({red, green, blue});
     const int d = v - m;
     if (v == 0 || d == 0) {
-        return {-1, 0, v};
+        return {-1, 0, int16_t(v)};
     }
     const bool isRed = largest == Largest::kRed;
     const bool isGreen = largest == Largest::kGreen;
     const int difference = isRed ? green - blue : (isGreen ? blue - red : red - green);
     const int base = isRed ? 0 : (isGreen ? 2048 : 4096);
     const int h = base + DivideSmall(difference * 1024, d);
-    return {h < 0 ? h + kHueTurn : h, DivideSmall(d * 1024, v), v};
+    return {int16_t(h < 0 ? h + kHueTurn : h), int16_t(DivideSmall(d * 1024, v)), int16_t(v)};
 }
 
 // The colour (0x00RRGGBB) of a hue 0..6143, saturation 0..1023 and value 0..255.

@@ -1,6 +1,8 @@
 // Vimo_AdjustHSV and Vimo_AdjustHSVWithMask: worked conversions there and back, hue turns with the
 // shift rounded down, saturation and brightness, the negative over the whole result, the Blend255
 // mask form, parameter boundaries, every error code in order, and the loops against the codec loop.
+#include <deque>
+
 #include "effects/colour/hsv.h"
 #include "tests/effects/colour/colour_tests.h"
 
@@ -166,7 +168,23 @@ TEST(AdjustHsv, SmallDivisionIsExactOverItsRange) {
     }
 }
 
+TEST(AdjustHsv, MemoGivesTheAdjustedColour) {
+    // Every colour of channels in multiples of 8, asked twice, and others beside them.
+    vimo::HsvMemo memo;
+    const vimo::HsvOp plain{-777, 1500, 900};
+    vimo::HsvOp remembered = plain;
+    remembered.memo = &memo;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (uint32_t key = 0; key < 32768; ++key) {
+            const uint32_t colour = ((key >> 10) & 31) << 19 | ((key >> 5) & 31) << 11 | (key & 31) << 3;
+            ASSERT_EQ(remembered(colour | 0xAB000000u), plain(colour)) << key;
+            ASSERT_EQ(remembered(colour | 0x010204u), plain(colour | 0x010204u)) << key;
+        }
+    }
+}
+
 TEST(AdjustHsv, LoopsMatchTheCodecLoop) {
+    std::deque<vimo::HsvMemo> memos;
     auto make = [](std::mt19937& rng) {
         std::uniform_int_distribution<int> hue(-6143, 6143), factor(0, 1023 * 1024);
         return vimo::HsvOp{hue(rng), factor(rng) / (rng() % 2 ? 1 : 600), factor(rng) / (rng() % 2 ? 1 : 600)};
@@ -174,12 +192,16 @@ TEST(AdjustHsv, LoopsMatchTheCodecLoop) {
     ExpectLoopsMatchTheCodecLoop(
         37,
         [&](std::mt19937& rng) {
-            const vimo::HsvOp op = make(rng);
-            return std::pair{op, op};
+            vimo::HsvOp op = make(rng);
+            const vimo::HsvOp plain = op;
+            op.memo = &memos.emplace_back();
+            return std::pair{op, plain};
         },
         [&](std::mt19937& rng) {
-            const vimo::HsvMaskOp op{make(rng)};
-            return std::pair{op, op};
+            vimo::HsvOp op = make(rng);
+            const vimo::HsvOp plain = op;
+            op.memo = &memos.emplace_back();
+            return std::pair{vimo::HsvMaskOp{op}, vimo::HsvMaskOp{plain}};
         });
 }
 
