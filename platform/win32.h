@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <uxtheme.h>
+#include <vssym32.h>
 #else
 #include "platform/types.h"
 #include "platform/memory/memory.h"

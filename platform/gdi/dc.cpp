@@ -325,9 +325,9 @@ BOOL WINAPI DeleteDC(HDC handle) {
 }
 
 // SelectObject: the previous object of the same kind; a region is selected as the clip
-// (SelectClipRgn) and gives its complexity. A handle that is not a live object gives null;
-// misuse gives HGDI_ERROR: a bitmap into a DC that is not a memory DC, or a bitmap that
-// another DC holds.
+// (SelectClipRgn) and gives its complexity, HGDI_ERROR on failure. Any other failure gives
+// null, as in Windows: a handle that is not a live object, a bitmap into a DC that is not a
+// memory DC, or a bitmap that another DC holds.
 HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
     DcRecord* dc = FindDc(handle);
     GdiObject* found = FindNamed(object);
@@ -346,14 +346,14 @@ HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ object) {
     case ObjectKind::Bitmap:
         if (dc->kind != DcKind::Memory) {
             SetLastError(ERROR_INVALID_PARAMETER);
-            return HGDI_ERROR;
+            return nullptr;
         }
         if (object == dc->bitmap) {
             return object;
         }
         if (!found->stock && found->selections > 0) {
             SetLastError(ERROR_INVALID_PARAMETER);
-            return HGDI_ERROR;
+            return nullptr;
         }
         return Swap(dc->bitmap, object);
     }

@@ -1,6 +1,7 @@
 // Solid fills, frames, coverage blending and lines with GDI's pixel rules: a rectangle covers
 // [left, right) x [top, bottom); a line paints from its start up to, not including, its end.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
@@ -36,29 +37,88 @@ void Fill64(const SurfaceAccess& access, int64_t left, int64_t top, int64_t righ
 
 int64_t Abs(int64_t value) { return value < 0 ? -value : value; }
 
-// The line from `from` to `to` without its end point. A pen of width w paints a w x w square
-// at every pixel of that 1-pixel path, its top-left corner w/2 (rounded down) above and left
-// of the pixel, so wide lines are centred on the path. Where the exact path passes midway
-// between two pixels, the one nearer the start's row (or column) is taken.
+// The round end of a pen of width w >= 2, as Windows paints it: the pixels of the w x w box
+// (its top-left corner w/2, rounded down, above and left of the point) whose doubled offsets
+// u, v from the box's centre have u^2 + v^2 <= w^2 - 3 (width 2: the whole 2 x 2 box). On box
+// row j it covers the columns [first, last] of the box, or none when first > last.
+struct DiscRow {
+    int64_t first;
+    int64_t last;
+};
+DiscRow PenDiscRow(int64_t w, int64_t j) {
+    const int64_t v = 2 * j + 1 - w;
+    const int64_t room = std::max<int64_t>(w * w - 3, 2) - v * v;  // below 2^63: w < 2^31
+    if (room < 0) {
+        return {1, 0};
+    }
+    int64_t reach = int64_t(std::sqrt(double(room)));
+    while (reach * reach > room) {
+        --reach;
+    }
+    while ((reach + 1) * (reach + 1) <= room) {
+        ++reach;
+    }
+    if ((reach - (w - 1)) % 2 != 0) {  // u has the parity of w - 1
+        --reach;
+    }
+    return {(w - 1 - reach) / 2, (w - 1 + reach) / 2};
+}
+
+// A straight line of a wide pen: its round end stamped at every pixel from `first` to `last`
+// (the end point too) along the row or column `line`; rows outside the clip box are skipped.
+void DrawStraightWide(const SurfaceAccess& access, bool horizontal, int64_t first, int64_t last, int64_t line,
+                      int64_t w, uint32_t xrgb) {
+    const RECT& box = access.ClipBox();
+    const int64_t top = line - w / 2;
+    const int64_t from = std::max<int64_t>(top, horizontal ? box.top : box.left);
+    const int64_t to = std::min<int64_t>(top + w, horizontal ? box.bottom : box.right);
+    for (int64_t m = from; m < to; ++m) {
+        const DiscRow row = PenDiscRow(w, m - top);
+        if (row.first > row.last) {
+            continue;
+        }
+        const int64_t low = first - w / 2 + row.first;
+        const int64_t high = last - w / 2 + row.last + 1;
+        if (horizontal) {
+            Fill64(access, low, m, high, m + 1, xrgb);
+        } else {
+            Fill64(access, m, low, m + 1, high, xrgb);
+        }
+    }
+}
+
+// The line from `from` to `to`. A 1-pixel pen paints the path without its end point; where
+// the exact path passes midway between two pixels, the one nearer the start's row (or
+// column) is taken. A wide pen on a horizontal or vertical line (or a single point) paints
+// its round end at every pixel of the path, both ends included, as Windows does. On any
+// other line a pen of width w paints a w x w square at every pixel of the path but the end,
+// its top-left corner w/2 (rounded down) above and left of the pixel.
 void DrawLine(const SurfaceAccess& access, POINT from, POINT to, const PenData& pen) {
     const uint32_t xrgb = ToXrgb(pen.colour);
     const int64_t w = pen.width;
     const int64_t half = w / 2;
     const int64_t dx = int64_t(to.x) - from.x;
     const int64_t dy = int64_t(to.y) - from.y;
+    if (w >= 2 && (dx == 0 || dy == 0)) {
+        const bool horizontal = dy == 0;
+        const int64_t a = horizontal ? from.x : from.y;
+        const int64_t b = horizontal ? to.x : to.y;
+        DrawStraightWide(access, horizontal, std::min(a, b), std::max(a, b), horizontal ? from.y : from.x, w, xrgb);
+        return;
+    }
     if (dx == 0 && dy == 0) {
         return;
     }
     if (dy == 0) {
         const int64_t first = dx > 0 ? from.x : int64_t(to.x) + 1;
         const int64_t last = dx > 0 ? int64_t(to.x) - 1 : from.x;
-        Fill64(access, first - half, from.y - half, last - half + w, from.y - half + w, xrgb);
+        Fill64(access, first, from.y, last + 1, int64_t(from.y) + 1, xrgb);
         return;
     }
     if (dx == 0) {
         const int64_t first = dy > 0 ? from.y : int64_t(to.y) + 1;
         const int64_t last = dy > 0 ? int64_t(to.y) - 1 : from.y;
-        Fill64(access, from.x - half, first - half, from.x - half + w, last - half + w, xrgb);
+        Fill64(access, from.x, first, int64_t(from.x) + 1, last + 1, xrgb);
         return;
     }
     const bool xMajor = Abs(dx) >= Abs(dy);
@@ -201,21 +261,34 @@ int PaintWithBrush(HDC handle, const RECT* rect, HBRUSH brush, Paint paint) {
 
 extern "C" {
 
-// FillRect: [left, right) x [top, bottom); an empty or inverted rectangle paints nothing.
+// FillRect: [left, right) x [top, bottom); an empty rectangle paints nothing. An inverted
+// side is filled as Windows' pattern blit fills a negative extent: (right, left] (or
+// (bottom, top]), so {8, 0, 5, 2} paints columns 6 to 8.
 int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     return PaintWithBrush(dc, rect, brush, [rect](const SurfaceAccess& access, uint32_t xrgb) {
-        Fill64(access, rect->left, rect->top, rect->right, rect->bottom, xrgb);
+        int64_t l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
+        if (r < l) {
+            std::swap(l, r);
+            ++l;
+            ++r;
+        }
+        if (b < t) {
+            std::swap(t, b);
+            ++t;
+            ++b;
+        }
+        Fill64(access, l, t, r, b, xrgb);
     });
 }
 
-// FrameRect: a 1-pixel border just inside [left, right) x [top, bottom); nothing when the
-// rectangle is empty or inverted.
+// FrameRect: a 1-pixel border just inside [left, right) x [top, bottom); an empty or
+// inverted rectangle paints nothing and gives 0, as in Windows.
 int WINAPI FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+    if (rect != nullptr && (rect->right <= rect->left || rect->bottom <= rect->top)) {
+        return 0;
+    }
     return PaintWithBrush(dc, rect, brush, [rect](const SurfaceAccess& access, uint32_t xrgb) {
         const int64_t l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
-        if (r <= l || b <= t) {
-            return;
-        }
         Fill64(access, l, t, r, t + 1, xrgb);
         Fill64(access, l, b - 1, r, b, xrgb);
         Fill64(access, l, t + 1, l + 1, b - 1, xrgb);

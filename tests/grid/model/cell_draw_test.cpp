@@ -282,9 +282,11 @@ TEST_F(CellDrawTest, WideBordersAreCentredOnTheirLines) {
     cell->borderColor = RGB(0, 128, 0);
     Canvas canvas(20, 14);
     Draw(cell, canvas, {4, 4, 16, 12});
-    // From (4, 4) to (13, 4): 3 x 3 squares about each pixel, 3..13 by 3..5.
-    EXPECT_EQ(canvas.countOther({3, 3, 14, 6}, RGB(0, 128, 0)), 0);
-    EXPECT_EQ(canvas.countOther({0, 0, 20, 14}, kWhite) - 12 * 8, 11 * 3 - 10 * 2);
+    // From (4, 4) to (13, 4), Windows' round 3-pixel pen end at each pixel: 4..13 by 3..5, and
+    // 3..14 on row 4. Outside the cell: row 3 and (3, 4).
+    EXPECT_EQ(canvas.countOther({4, 3, 14, 6}, RGB(0, 128, 0)), 0);
+    EXPECT_EQ(canvas.countOther({3, 4, 15, 5}, RGB(0, 128, 0)), 0);
+    EXPECT_EQ(canvas.countOther({0, 0, 20, 14}, kWhite) - 12 * 8, 10 + 1);
     cell->Release();
 }
 

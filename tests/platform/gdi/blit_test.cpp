@@ -150,7 +150,7 @@ TEST_F(BlitTest, DibDcDrawsIntoThePackedRows) {
         EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0xFF, 0, 0));
         EXPECT_EQ(GetPixel(dc, 3, 0), CLR_INVALID);
         HBITMAP bitmap = CreateCompatibleBitmap(dc, 2, 2);
-        EXPECT_EQ(SelectObject(dc, bitmap), HGDI_ERROR) << "a DIB DC holds no bitmap";
+        EXPECT_EQ(SelectObject(dc, bitmap), nullptr) << "a DIB DC holds no bitmap";
         DeleteObject(bitmap);
 
         // Copies between the DIB and a 32-bit memory DC convert formats both ways.

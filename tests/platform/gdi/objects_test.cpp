@@ -42,16 +42,16 @@ TEST_F(ObjectsTest, SelectObjectGivesThePreviousObjectOfEachKind) {
     EXPECT_TRUE(DeleteDC(dc));
 }
 
-TEST_F(ObjectsTest, BitmapMisuseGivesGdiError) {
+TEST_F(ObjectsTest, BitmapMisuseGivesNull) {
     HDC first = CreateCompatibleDC(nullptr);
     HDC second = CreateCompatibleDC(first);
     HDC display = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(first, 2, 2);
     HGDIOBJ previous = SelectObject(first, bitmap);
     ASSERT_NE(previous, nullptr);
-    EXPECT_EQ(SelectObject(second, bitmap), HGDI_ERROR) << "held by another DC";
+    EXPECT_EQ(SelectObject(second, bitmap), nullptr) << "held by another DC";
     SelectObject(first, previous);
-    EXPECT_EQ(SelectObject(display, bitmap), HGDI_ERROR) << "not a memory DC";
+    EXPECT_EQ(SelectObject(display, bitmap), nullptr) << "not a memory DC";
     HGDIOBJ again = SelectObject(second, bitmap);
     EXPECT_NE(again, nullptr);
     EXPECT_NE(again, HGDI_ERROR);

@@ -21,29 +21,33 @@ struct RectCase {
     RECT rect;
     Rows fill;   // FillRect
     Rows frame;  // FrameRect
+    bool framed; // FrameRect's result: 0 for an empty or inverted rectangle
 };
 
 TEST_F(RasterTest, FillAndFrameExcludeRightAndBottom) {
     const RectCase cases[] = {
         {"inside", {1, 1, 5, 4},
          {"......", ".####.", ".####.", ".####.", "......"},
-         {"......", ".####.", ".#..#.", ".####.", "......"}},
+         {"......", ".####.", ".#..#.", ".####.", "......"}, true},
         {"one pixel", {2, 2, 3, 3},
          {"......", "......", "..#...", "......", "......"},
-         {"......", "......", "..#...", "......", "......"}},
+         {"......", "......", "..#...", "......", "......"}, true},
         {"one row", {1, 1, 4, 2},
          {"......", ".###..", "......", "......", "......"},
-         {"......", ".###..", "......", "......", "......"}},
+         {"......", ".###..", "......", "......", "......"}, true},
         {"empty", {2, 2, 2, 5}, {"......", "......", "......", "......", "......"},
-         {"......", "......", "......", "......", "......"}},
-        {"inverted", {5, 4, 1, 1}, {"......", "......", "......", "......", "......"},
-         {"......", "......", "......", "......", "......"}},
+         {"......", "......", "......", "......", "......"}, false},
+        {"inverted: (right, left] x (bottom, top]", {5, 4, 1, 1},
+         {"......", "......", "..####", "..####", "..####"},
+         {"......", "......", "......", "......", "......"}, false},
+        {"inverted across", {4, 1, 1, 3}, {"......", "..###.", "..###.", "......", "......"},
+         {"......", "......", "......", "......", "......"}, false},
         {"over the top-left corner", {-3, -3, 2, 2},
          {"##....", "##....", "......", "......", "......"},
-         {".#....", "##....", "......", "......", "......"}},
+         {".#....", "##....", "......", "......", "......"}, true},
         {"whole integer range", {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
          {"######", "######", "######", "######", "######"},
-         {"......", "......", "......", "......", "......"}},
+         {"......", "......", "......", "......", "......"}, true},
     };
     HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     for (const RectCase& c : cases) {
@@ -55,7 +59,7 @@ TEST_F(RasterTest, FillAndFrameExcludeRightAndBottom) {
         }
         {
             Canvas canvas(6, 5);
-            EXPECT_NE(FrameRect(canvas.dc(), &c.rect, black), 0);
+            EXPECT_EQ(FrameRect(canvas.dc(), &c.rect, black) != 0, c.framed);
             EXPECT_EQ(Picture(canvas.dc(), 6, 5), c.frame);
         }
     }
@@ -85,8 +89,9 @@ struct LineCase {
     Rows picture;
 };
 
-// A pen of width w paints a w x w square at each pixel of the 1-pixel path, its corner w/2
-// above and left of it; the last point of each segment is not painted.
+// A 1-pixel line omits its end point. A wide pen on a straight line paints its round end at
+// every pixel, both ends included; on a slanted line a w x w square at each pixel of the path
+// but the end, its corner w/2 above and left of it.
 TEST_F(RasterTest, LinesOmitTheirEndPointAndStampWidePens) {
     const LineCase cases[] = {
         {"right", 1, {{1, 1}, {5, 1}}, {"........", ".####...", "........", "........", "........", "........"}},
@@ -101,16 +106,26 @@ TEST_F(RasterTest, LinesOmitTheirEndPointAndStampWidePens) {
         {"corner", 1, {{1, 1}, {4, 1}, {4, 4}},
          {"........", ".####...", "....#...", "....#...", "........", "........"}},
         {"width 2 right", 2, {{1, 2}, {5, 2}},
-         {"........", "#####...", "#####...", "........", "........", "........"}},
+         {"........", "######..", "######..", "........", "........", "........"}},
+        {"width 2 left", 2, {{5, 2}, {1, 2}},
+         {"........", "######..", "######..", "........", "........", "........"}},
         {"width 3 right", 3, {{2, 2}, {5, 2}},
-         {"........", ".#####..", ".#####..", ".#####..", "........", "........"}},
+         {"........", "..####..", ".######.", "..####..", "........", "........"}},
         {"width 3 down", 3, {{3, 1}, {3, 4}},
-         {"..###...", "..###...", "..###...", "..###...", "..###...", "........"}},
+         {"...#....", "..###...", "..###...", "..###...", "..###...", "...#...."}},
+        {"width 3 point", 3, {{3, 2}, {3, 2}},
+         {"........", "...#....", "..###...", "...#....", "........", "........"}},
+        {"width 5 right", 5, {{2, 2}, {4, 2}},
+         {".#####..", "#######.", "#######.", "#######.", ".#####..", "........"}},
+        {"width 6 point", 6, {{3, 3}, {3, 3}},
+         {"..##....", ".####...", "######..", "######..", ".####...", "..##...."}},
         {"width 2 diagonal", 2, {{1, 1}, {3, 3}},
          {"##......", "###.....", ".##.....", "........", "........", "........"}},
         {"width 3 diagonal", 3, {{0, 0}, {3, 3}},
          {"###.....", "####....", "####....", ".###....", "........", "........"}},
         {"enormous pen", INT_MAX, {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}},
+         {"########", "########", "########", "########", "########", "########"}},
+        {"enormous pen straight", INT_MAX, {{INT_MIN, 3}, {INT_MAX, 3}},
          {"########", "########", "########", "########", "########", "########"}},
         {"width 0 draws as 1", 0, {{1, 1}, {3, 1}},
          {"........", ".##.....", "........", "........", "........", "........"}},
@@ -135,22 +150,30 @@ TEST_F(RasterTest, LinesOmitTheirEndPointAndStampWidePens) {
 }
 
 // The documented footprint, pixel by pixel: a square at each step's path pixel, the path
-// rounding half-way points toward the start. LineTo must paint exactly that set.
+// rounding half-way points toward the start; on a straight line of a wide pen, the round end
+// (doubled offsets u, v from the square's centre with u^2 + v^2 <= w^2 - 3, or the whole
+// square for width 2) at every path pixel, the end point too. LineTo must paint that set.
 Rows ReferenceLine(POINT from, POINT to, int width, int canvasWidth, int canvasHeight) {
     Rows rows(size_t(canvasHeight), std::string(size_t(canvasWidth), '.'));
     const int64_t dx = int64_t(to.x) - from.x, dy = int64_t(to.y) - from.y;
     const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
     const int64_t half = width / 2;
-    for (int64_t k = 0; k < steps; ++k) {
+    const bool round = width >= 2 && (dx == 0 || dy == 0);
+    const int64_t limit = width == 2 ? 2 : int64_t(width) * width - 3;
+    for (int64_t k = 0; k < steps + (round ? 1 : 0); ++k) {
         // Position along each axis after k of `steps` steps, exact halves toward the start.
         auto along = [&](int64_t start, int64_t delta) {
             const int64_t q = k * std::llabs(delta);
             const int64_t moved = q / steps + (2 * (q % steps) > steps ? 1 : 0);
             return start + (delta < 0 ? -moved : moved);
         };
-        const int64_t x = along(from.x, dx), y = along(from.y, dy);
+        const int64_t x = steps == 0 ? from.x : along(from.x, dx), y = steps == 0 ? from.y : along(from.y, dy);
         for (int64_t sy = y - half; sy < y - half + width; ++sy) {
             for (int64_t sx = x - half; sx < x - half + width; ++sx) {
+                const int64_t u = 2 * (sx - x + half) + 1 - width, v = 2 * (sy - y + half) + 1 - width;
+                if (round && u * u + v * v > limit) {
+                    continue;
+                }
                 if (sx >= 0 && sy >= 0 && sx < canvasWidth && sy < canvasHeight) {
                     rows[size_t(sy)][size_t(sx)] = '#';
                 }
@@ -163,12 +186,17 @@ Rows ReferenceLine(POINT from, POINT to, int width, int canvasWidth, int canvasH
 TEST_F(RasterTest, RandomLinesMatchTheFootprintRule) {
     std::mt19937 random(6);
     std::uniform_int_distribution<int> coordinate(-6, 25);
-    std::uniform_int_distribution<int> width(1, 5);
+    std::uniform_int_distribution<int> width(1, 11);
     HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     Canvas canvas(20, 16);
     for (int i = 0; i < 400; ++i) {
         const POINT from{coordinate(random), coordinate(random)};
-        const POINT to{coordinate(random), coordinate(random)};
+        POINT to{coordinate(random), coordinate(random)};
+        if (i % 4 == 1) {
+            to.y = from.y;  // a quarter of the lines horizontal, a quarter vertical
+        } else if (i % 4 == 2) {
+            to.x = from.x;
+        }
         const int w = width(random);
         SCOPED_TRACE(::testing::Message() << "(" << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y
                                           << ") width " << w);
