@@ -75,17 +75,6 @@ ContrastSums::ContrastSums(uint32_t center) {
     }
 }
 
-void HsvSums::operator()(uint32_t colour) {
-    const Channels c = ChannelsOf(colour);
-    const int largest = std::max({c.red, c.green, c.blue});
-    const int smallest = std::min({c.red, c.green, c.blue});
-    brightness += largest / 256.0;
-    if (largest > 0) {
-        saturation += double(largest - smallest) / largest;
-    }
-    channels(colour);
-}
-
 void GetAverageRgb(REALpicture source, REALobject rectangle, int32_t* red, int32_t* green, int32_t* blue) {
     ChannelSums sums;
     if (!Scan(source, rectangle, sums)) {

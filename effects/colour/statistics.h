@@ -3,6 +3,7 @@
 // picture the host can make; smaller selections give exactly what 32-bit sums give.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -51,7 +52,16 @@ struct HsvSums {
     double brightness = 0.0;
     double saturation = 0.0;
     ChannelSums channels;
-    void operator()(uint32_t colour);
+    void operator()(uint32_t colour) {
+        const int red = int((colour >> 16) & 255), green = int((colour >> 8) & 255), blue = int(colour & 255);
+        const int largest = std::max({red, green, blue});
+        const int smallest = std::min({red, green, blue});
+        brightness += largest / 256.0;
+        if (largest > 0) {
+            saturation += double(largest - smallest) / largest;
+        }
+        channels(colour);
+    }
 };
 
 void GetAverageRgb(REALpicture source, REALobject rectangle, int32_t* red, int32_t* green, int32_t* blue);

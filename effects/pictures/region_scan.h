@@ -25,13 +25,17 @@ void ScanLoopReference(const LockedPicture& source, const Selection& selection, 
 
 namespace loops {
 
+// The visitor is copied for each row, so that its sums can stay in registers while the row's bytes
+// are read, and copied back after it.
 template <typename F, typename Visitor>
 void ScanLoop(const LockedPicture& source, const Selection& selection, Visitor& visit) {
     for (int32_t y = selection.top; y <= selection.bottom; ++y) {
         const uint8_t* p = source.RowAddress(y) + ptrdiff_t(selection.left) * F::kBytes;
+        Visitor row = visit;
         for (int32_t x = selection.left; x <= selection.right; ++x, p += F::kBytes) {
-            visit(F::Read(p));
+            row(F::Read(p));
         }
+        visit = row;
     }
 }
 

@@ -182,6 +182,12 @@ TEST(Statistics, SumsBeyond32Bits) {
     EXPECT_EQ(AverageContrast(white, Value::nil(), 0), (std::vector<int64_t>{255, 255, 255}));
 }
 
+// A visitor that keeps every colour it is given, in order.
+struct Collect {
+    std::vector<uint32_t>* colours;
+    void operator()(uint32_t colour) const { colours->push_back(colour); }
+};
+
 TEST(Statistics, RegionLoopsMatchTheCodecLoop) {
     std::mt19937 rng(41);
     for (int32_t depth : {16, 24, 32, 8, 1}) {
@@ -193,8 +199,8 @@ TEST(Statistics, RegionLoopsMatchTheCodecLoop) {
             const int32_t x0 = x(rng), x1 = x(rng), y0 = y(rng), y1 = y(rng);
             const vimo::Selection selection{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
             std::vector<uint32_t> fast, reference;
-            auto collectFast = [&](uint32_t colour) { fast.push_back(colour); };
-            auto collectReference = [&](uint32_t colour) { reference.push_back(colour); };
+            Collect collectFast{&fast};
+            Collect collectReference{&reference};
             vimo::RunScanLoop(source, selection, collectFast);
             vimo::ScanLoopReference(source, selection, collectReference);
             EXPECT_EQ(fast, reference) << depth << " " << width;
