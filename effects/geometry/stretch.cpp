@@ -92,7 +92,24 @@ void ResampleGroup(const R& reader, const uint8_t* const (&in)[kRows], uint8_t* 
         ForEachRow<kRows>([&](int r) { colour[r] = reader.Read(in[r] + ptrdiff_t(taken) * R::kBytes); });
         ++taken;
     };
+    // A destination pixel made of one source pixel alone is that pixel: (c × span) / span = c.
+    auto copy = [&](int32_t x) {
+        ForEachRow<kRows>([&](int r) {
+            W::Write(out[r] + ptrdiff_t(x) * W::kBytes, colour[r] & (kBlueOnly ? 0xFFu : 0xFFFFFFu));
+        });
+    };
     for (int32_t x = 0; x < destinationWidth; ++x) {
+        if (carry >= weights.span) {
+            carry -= weights.span;
+            copy(x);
+            continue;
+        }
+        if (carry == 0 && weights.span < weights.unit && taken < sourceWidth) {
+            next();
+            carry = weights.unit - weights.span;
+            copy(x);
+            continue;
+        }
         int32_t need = weights.span;
         Sums sums[kRows];
         // The walk in three steps: what is left of the current pixel, whole pixels, then the part
