@@ -250,11 +250,17 @@ void DrawDirectRotation(const DirectRotation& plan, const LockedPicture& turned,
     const bool done = WithFormats(turned, result, [&](const auto& reader, auto writer) {
         using R = std::decay_t<decltype(reader)>;
         using W = decltype(writer);
+        // Rows from the top row's address, held locally: stores through byte pointers would
+        // otherwise make every read fetch the pictures' geometry again.
+        const uint8_t* const in = turned.RowAddress(0);
+        const ptrdiff_t inStride = turned.stride();
+        uint8_t* const out = result.RowAddress(0);
+        const ptrdiff_t outStride = result.stride();
         RotateRows(
             plan, frameColour,
-            [&](int32_t x, int32_t y) { return reader.Read(turned.RowAddress(y) + ptrdiff_t(x) * R::kBytes); },
-            [&](int32_t column, int32_t row, uint32_t colour) {
-                W::Write(result.RowAddress(row) + ptrdiff_t(column) * W::kBytes, colour);
+            [=](int32_t x, int32_t y) { return reader.Read(in - ptrdiff_t(y) * inStride + ptrdiff_t(x) * R::kBytes); },
+            [=](int32_t column, int32_t row, uint32_t colour) {
+                W::Write(out - ptrdiff_t(row) * outStride + ptrdiff_t(column) * W::kBytes, colour);
             });
     });
     if (!done) {
