@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/control.h"
+#include "platform/win32.h"
 #include "runtime/host.h"
 #include "runtime/image_files.h"
 
@@ -394,6 +397,130 @@ TEST_F(VimoTest, MatrixArgumentsAreColourMatrices) {
         Vimo({Path("in.bmp"), "Vimo_AdjustRGB(nil, matrix(1, 0, 0, 0, 1, 0, 0, 0, 1))", "-o", Path("out.bmp")});
     ASSERT_EQ(identity.status, 0) << identity.err;
     EXPECT_EQ(Pixel(Load("out.bmp"), 1, 1), 0x0AF5C8u);  // 1024 / 1024 a channel
+}
+
+// The desktop vimo captures is the platform's own, as this process composes it too: its
+// colour with no window on it, 1024 x 768.
+class VimoCaptureTest : public VimoTest {
+protected:
+    void SetUp() override {
+        VimoTest::SetUp();
+        ASSERT_TRUE(PlatformWindowPicture(GetDesktopWindow(), nullptr, 0, &width_, &height_));
+        desktop_.resize(size_t(width_) * size_t(height_));
+        ASSERT_TRUE(PlatformWindowPicture(GetDesktopWindow(), reinterpret_cast<DWORD*>(desktop_.data()),
+                                          desktop_.size(), &width_, &height_));
+    }
+
+    // The saved picture is 24-bit, w x h, and shows the desktop from (left, top) on.
+    void ExpectDesktopPart(const std::string& name, int32_t left, int32_t top, int32_t w, int32_t h) const {
+        const std::vector<uint8_t> out = Load(name);
+        ASSERT_GE(out.size(), 40u);
+        EXPECT_EQ(BitCount(out), 24);
+        int32_t size[2] = {};
+        std::memcpy(size, out.data() + 4, sizeof size);
+        EXPECT_EQ(size[0], w);
+        EXPECT_EQ(size[1] < 0 ? -int64_t(size[1]) : size[1], h);
+        for (int32_t y = 0; y < h; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+                ASSERT_EQ(Pixel(out, x, y), desktop_[size_t(top + y) * size_t(width_) + size_t(left + x)])
+                    << x << ", " << y;
+            }
+        }
+    }
+
+    LONG width_ = 0, height_ = 0;
+    std::vector<uint32_t> desktop_;  // 0x00RRGGBB, top row first
+};
+
+// No rectangle takes the whole desktop; a rectangle is clipped to it on every side.
+TEST_F(VimoCaptureTest, CaptureSavesTheDesktopClippedToTheRectangle) {
+    ASSERT_EQ(width_, 1024);
+    ASSERT_EQ(height_, 768);
+    struct Case {
+        std::vector<std::string> rect;
+        const char* output;
+        int32_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {{}, "out.png", 0, 0, 1024, 768},
+        {{"rect(10, 20, 3, 2)"}, "out.bmp", 10, 20, 3, 2},
+        {{"rect(1000, 700, 50, 100)"}, "out.bmp", 1000, 700, 24, 68},
+        {{"Rect(-5, -3, 8, 6)"}, "out.png", 0, 0, 3, 3},
+        {{"rect(-1000, 767, 2147483647, 2147483647)"}, "out.bmp", 0, 767, 1024, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rect.empty() ? "whole" : c.rect[0]);
+        std::vector<std::string> args = {"--capture"};
+        args.insert(args.end(), c.rect.begin(), c.rect.end());
+        args.insert(args.end(), {"-o", Path(c.output)});
+        const Finished run = Vimo(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        ExpectDesktopPart(c.output, c.left, c.top, c.width, c.height);
+    }
+}
+
+// The CALLs after the capture work on it; a first CALL that is not a plain rect(...) leaves
+// the whole desktop captured. The deltas 255 and -255 clamp whatever the desktop's colour.
+TEST_F(VimoCaptureTest, CallsApplyToTheCapturedPicture) {
+    const uint32_t colour = desktop_[0];
+    const Finished run = Vimo({"--capture", "rect(4, 5, 2, 1)", "Vimo_GetAverageRGB(nil, ?, ?, ?)",
+                               "Vimo_AdjustRGB(rect(1, 0, 1, 1), 255, 0, -255)", "-o", Path("out.bmp")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "red = " + std::to_string(colour >> 16) + "\ngreen = " + std::to_string(colour >> 8 & 0xFF) +
+                           "\nblue = " + std::to_string(colour & 0xFF) + "\n");
+    const std::vector<uint8_t> out = Load("out.bmp");
+    EXPECT_EQ(Pixel(out, 0, 0), desktop_[5 * size_t(width_) + 4]);
+    EXPECT_EQ(Pixel(out, 1, 0), 0xFF0000u | (colour & 0xFF00u));
+
+    const Finished area = Vimo({"--capture", "rect(0, 0, 4, 4).Area()", "Vimo_BitDepth", "-o", Path("whole.png")});
+    ASSERT_EQ(area.status, 0) << area.err;
+    EXPECT_EQ(area.out, "result = 16\nresult = 24\n");
+    ExpectDesktopPart("whole.png", 0, 0, 1024, 768);
+
+    // --mask gives the capture its mask; --save-mask writes it back.
+    SavePicture("mask.bmp", 2, 1, 24, [](int32_t x, int32_t) { return x * 0xFFFFFFu; });
+    const Finished masked = Vimo({"--mask", Path("mask.bmp"), "--capture", "rect(0, 0, 2, 1)", "-o", Path("out.bmp"),
+                                  "--save-mask", Path("saved.bmp")});
+    ASSERT_EQ(masked.status, 0) << masked.err;
+    EXPECT_EQ(ReadFile(Path("saved.bmp")), ReadFile(Path("mask.bmp")));
+    const Finished wrongSize = Vimo({"--mask", Path("mask.bmp"), "--capture", "rect(0, 0, 3, 1)", "-o", Path("no.bmp")});
+    EXPECT_EQ(wrongSize.status, 2);
+    EXPECT_NE(wrongSize.err.find("not the size of the capture"), std::string::npos) << wrongSize.err;
+    EXPECT_FALSE(fs::exists(Path("no.bmp")));
+}
+
+// A rectangle off the desktop or empty captures nil: status 1 with the plug-in's error, a
+// rectangle or call vimo cannot make or run status 2; nothing is written either way.
+TEST_F(VimoCaptureTest, FailedCapturesWriteNothing) {
+    const std::string out = Path("out.bmp");
+    for (const char* rect : {"rect(1024, 0, 5, 5)", "rect(0, 768, 5, 5)", "rect(-10, -10, 10, 10)", "rect(5, 5, 0, 5)",
+                             "rect(10, 10, -5, 5)", "rect(2147483647, 0, 2147483647, 1)",
+                             "rect(-2147483648, 0, 2147483647, 5)"}) {
+        SCOPED_TRACE(rect);
+        const Finished run = Vimo({"--capture", rect, "Vimo_GetLastError()", "-o", out});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "error 29: Color Error: invalid selection\n");
+        EXPECT_FALSE(fs::exists(out));
+    }
+    const std::vector<std::vector<std::string>> refused = {
+        {"--capture", "rect(0, 0, 5)", "-o", out},
+        {"--capture", "rect(0, 0, 5, 1.5)", "-o", out},
+        {"--capture", "rect(0, 0, 5, 5)", "Vimo_NoSuchMethod()", "-o", out},
+        {"--capture", "rect(0, 0, 5, 5"},
+        {"--capture", "rect(0, 0, 5, 5)"},
+        {"--capture", "rect(0, 0, 5, 5)", "-o", Path("out.gif")},
+    };
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[1]);
+        const Finished run = Vimo(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err, "");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 }  // namespace

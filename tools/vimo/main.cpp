@@ -1,8 +1,9 @@
-// vimo: loads a picture file, applies the effects plug-in's methods to it one CALL after the
-// other, as BASIC code would call them, and saves the last picture.
+// vimo: loads a picture file (or captures the desktop), applies the effects plug-in's methods
+// to it one CALL after the other, as BASIC code would call them, and saves the last picture.
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,18 @@ int Save(const vimo::Options& options, const rt::ObjectRef& picture) {
     return 0;
 }
 
+// The exit status when a step (a CALL, or the capture) ends the run; its lines printed first.
+std::optional<int> Ended(const vimo::Outcome& outcome, const std::string& step, vimo::Session& session) {
+    if (outcome.status == vimo::Outcome::Status::Refused) return Refuse(step + ": " + outcome.error);
+    for (const std::string& line : outcome.lines) std::cout << line << "\n";
+    if (outcome.status == vimo::Outcome::Status::NilPicture) {
+        std::cout.flush();
+        std::cerr << session.lastError() << "\n";
+        return kNilPicture;
+    }
+    return std::nullopt;
+}
+
 int Main(const std::vector<std::string>& args) {
     vimo::Options options;
     std::string error;
@@ -80,40 +93,44 @@ int Main(const std::vector<std::string>& args) {
     }
 
     vimo::Session session(options.depth);
-    std::vector<rt::Expr> calls(options.calls.size());
+    // With --capture a first rect(...) is the capture's rectangle; the rest are CALLs.
+    std::vector<std::string> texts = options.calls;
+    rt::Expr captureRect;
+    const bool hasCaptureRect = options.capture && !texts.empty() && vimo::Session::isRectangle(texts[0], &captureRect);
+    if (hasCaptureRect) texts.erase(texts.begin());
+    std::vector<rt::Expr> calls(texts.size());
     bool returnsPicture = false;
     for (size_t i = 0; i < calls.size(); ++i) {
         bool picture = false;
-        if (!session.prepare(options.calls[i], &calls[i], &picture, &error)) {
-            return Refuse(options.calls[i] + ": " + error);
-        }
+        if (!session.prepare(texts[i], &calls[i], &picture, &error)) return Refuse(texts[i] + ": " + error);
         returnsPicture = returnsPicture || picture;
     }
     if (returnsPicture && options.output.empty()) return Refuse("a call returns a picture: name the output with -o");
 
     rt::ObjectRef picture;
-    if (!session.loadPicture(options.input, &picture, &error)) return Refuse(error);
+    if (options.capture) {
+        const std::optional<int> ended =
+            Ended(session.capture(hasCaptureRect ? &captureRect : nullptr), "--capture", session);
+        if (ended) return *ended;
+        picture = session.picture();
+    } else if (!session.loadPicture(options.input, &picture, &error)) {
+        return Refuse(error);
+    }
     if (!options.mask.empty()) {
         rt::ObjectRef mask;
         if (!session.loadPicture(options.mask, &mask, &error)) return Refuse(error);
         // Width and height are the header's bytes 4 to 11.
         const std::vector<uint8_t> pictureDib = host.pictureDib(picture.get()), maskDib = host.pictureDib(mask.get());
         if (!std::equal(pictureDib.begin() + 4, pictureDib.begin() + 12, maskDib.begin() + 4)) {
-            return Refuse(options.mask + " is not the size of " + options.input);
+            return Refuse(options.mask + " is not the size of " + (options.capture ? "the capture" : options.input));
         }
         host.setMask(picture.get(), mask);
     }
     session.setPicture(picture);
 
     for (size_t i = 0; i < calls.size(); ++i) {
-        const vimo::Outcome outcome = session.run(calls[i]);
-        if (outcome.status == vimo::Outcome::Status::Refused) return Refuse(options.calls[i] + ": " + outcome.error);
-        for (const std::string& line : outcome.lines) std::cout << line << "\n";
-        if (outcome.status == vimo::Outcome::Status::NilPicture) {
-            std::cout.flush();
-            std::cerr << session.lastError() << "\n";
-            return kNilPicture;
-        }
+        const std::optional<int> ended = Ended(session.run(calls[i]), texts[i], session);
+        if (ended) return *ended;
     }
     return Save(options, session.picture());
 }

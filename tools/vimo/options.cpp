@@ -8,6 +8,7 @@ namespace vimo {
 
 const char* const kUsage =
     "usage: vimo [--depth 8|16|24|32] [--mask PATH] INPUT CALL [CALL ...] [-o OUTPUT] [--save-mask PATH]\n"
+    "       vimo [--mask PATH] --capture [RECT] [CALL ...] -o OUTPUT [--save-mask PATH]\n"
     "       vimo --list\n"
     "Loads INPUT (BMP, PNG or JPEG), applies each CALL to the picture the previous one returned and\n"
     "saves the last picture to OUTPUT (.bmp or .png). A CALL is written as in BASIC:\n"
@@ -15,6 +16,8 @@ const char* const kUsage =
     "Arguments: integers, doubles, true/false, nil, &hRRGGBB, \"text\", rect(left, top, width, height),\n"
     "matrix(m00, m01, ..., m22), @picture-file, and ? for a ByRef argument (printed after the call).\n"
     "A call that returns no picture prints its result and leaves the picture as it was.\n"
+    "--capture takes the desktop instead of INPUT, or the part of it a first argument\n"
+    "rect(left, top, width, height) covers, clipped to the desktop.\n"
     "Options: --plugin PATH loads the plug-in from PATH; --list prints every registered declaration.\n";
 
 namespace {
@@ -34,6 +37,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
         const std::string& arg = args[i];
         if (arg == "--list") {
             options.list = true;
+            continue;
+        }
+        if (arg == "--capture") {
+            options.capture = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -72,12 +79,19 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
         *out = options;
         return true;
     }
-    if (positional.size() < 2) {
+    if (options.capture) {
+        options.calls = positional;
+        if (options.output.empty()) {
+            *error = "--capture makes a picture: name the output with -o";
+            return false;
+        }
+    } else if (positional.size() < 2) {
         *error = positional.empty() ? "no input picture given" : "no call given";
         return false;
+    } else {
+        options.input = positional[0];
+        options.calls.assign(positional.begin() + 1, positional.end());
     }
-    options.input = positional[0];
-    options.calls.assign(positional.begin() + 1, positional.end());
     if (!options.output.empty() && !HasExtension(options.output, ".bmp") && !HasExtension(options.output, ".png")) {
         *error = "-o " + options.output + ": the output must end in .bmp or .png";
         return false;

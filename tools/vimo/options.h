@@ -9,6 +9,7 @@ namespace vimo {
 struct Options {
     int depth = 24;              // PNG and JPEG load to this; 8 keeps indexed and grey pictures
     std::string input;
+    bool capture = false;        // --capture: the desktop is the input; calls[0] may be its rect(...)
     std::vector<std::string> calls;
     std::string mask;            // --mask: the input picture's own mask
     std::string output;          // -o: .bmp or .png

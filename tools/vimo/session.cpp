@@ -192,6 +192,32 @@ Outcome Session::run(const rt::Expr& call) {
     return outcome;
 }
 
+bool Session::isRectangle(const std::string& text, rt::Expr* rect) {
+    rt::ParseError parseError;
+    return rt::ParseExpression(text, rect, &parseError) && rect->kind == rt::Expr::Kind::Call &&
+           rect->object == nullptr && Lower(rect->text) == "rect";
+}
+
+Outcome Session::capture(const rt::Expr* rect) {
+    Outcome outcome;
+    std::vector<rt::Value> args(1);  // nil: the whole desktop
+    if (rect != nullptr && !evaluator_.evaluate(*rect, &args[0], &outcome.error)) {
+        outcome.status = Outcome::Status::Refused;
+        return outcome;
+    }
+    // The method extends the screen, so the receiver is nil.
+    const rt::CallResult result = rt::Host::get().call(rt::Value::nil(), "Vimo_ScreenCapture", args);
+    if (!result.ok) {
+        outcome.status = Outcome::Status::Refused;
+        outcome.error = result.error;
+    } else if (result.value.kind == rt::Value::Kind::Object) {
+        picture_ = result.value.object;
+    } else {
+        outcome.status = Outcome::Status::NilPicture;
+    }
+    return outcome;
+}
+
 std::string Session::lastError() {
     std::vector<rt::Value> none;
     const rt::CallResult code = rt::Host::get().callGlobal("Vimo_GetLastError", none);

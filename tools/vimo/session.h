@@ -40,6 +40,13 @@ public:
     // Runs a prepared CALL on the current picture; a returned picture becomes the current one.
     Outcome run(const rt::Expr& call);
 
+    // True when `text` is a plain rect(...) call, parsed into `rect`: with --capture, the
+    // rectangle to capture rather than a CALL.
+    static bool isRectangle(const std::string& text, rt::Expr* rect);
+    // Vimo_ScreenCapture of the desktop, or of what `rect` covers; the capture becomes the
+    // current picture.
+    Outcome capture(const rt::Expr* rect);
+
     // "error CODE: MESSAGE" for the plug-in's last error.
     std::string lastError();
 
