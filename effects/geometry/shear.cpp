@@ -276,6 +276,12 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                   const LockedPicture& destination, const LockedPicture* sourceMask,
                   const LockedPicture* destinationMask) {
     const Sample background = plan.Background();
+    // Source rows from the top row's address, held locally: the stores below go through byte
+    // pointers and would otherwise make every read fetch the pictures' geometry again.
+    const uint8_t* const top = source.RowAddress(0);
+    const ptrdiff_t stride = source.stride();
+    const uint8_t* const maskTop = plan.masked ? sourceMask->RowAddress(0) : nullptr;
+    const ptrdiff_t maskStride = plan.masked ? sourceMask->stride() : 0;
     for (int32_t left = 0; left < plan.outLines; left += kStrip) {
         const int32_t count = std::min(kStrip, plan.outLines - left);
         int32_t columns[kStrip];
@@ -296,8 +302,8 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                     if (c >= 0 && y > span.first && y < span.end) {
                         // Source row i and row i - 1, one stored row above it.
                         const int32_t i = int32_t(span.start + (y - span.first));
-                        const uint8_t* cur = source.RowAddress(i) + ptrdiff_t(c) * R::kBytes;
-                        const uint8_t* prev = cur + source.stride();
+                        const uint8_t* cur = top - ptrdiff_t(i) * stride + ptrdiff_t(c) * R::kBytes;
+                        const uint8_t* prev = cur + stride;
                         uint8_t* o = out + ptrdiff_t(n) * W::kBytes;
                         for (int b = 0; b < 3; ++b) {
                             o[b] = uint8_t(Blend65535(cur[b], prev[b], span.f, span.g));
@@ -306,16 +312,16 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                             o[3] = 0;
                         }
                         if (maskOut != nullptr) {
-                            const uint8_t* m = sourceMask->RowAddress(i) + c;
-                            maskOut[n] = uint8_t(Blend65535(m[0], m[sourceMask->stride()], span.f, span.g));
+                            const uint8_t* m = maskTop - ptrdiff_t(i) * maskStride + c;
+                            maskOut[n] = uint8_t(Blend65535(m[0], m[maskStride], span.f, span.g));
                         }
                         continue;
                     }
                 }
                 auto src = [&](int64_t i) {
                     const int32_t row = int32_t(i);
-                    return Sample{reader.Read(source.RowAddress(row) + ptrdiff_t(c) * R::kBytes),
-                                  plan.masked ? uint32_t(sourceMask->RowAddress(row)[c]) : 0u};
+                    return Sample{reader.Read(top - ptrdiff_t(row) * stride + ptrdiff_t(c) * R::kBytes),
+                                  plan.masked ? uint32_t(maskTop[c - ptrdiff_t(row) * maskStride]) : 0u};
                 };
                 Sample s = background;
                 if (c >= 0) {
