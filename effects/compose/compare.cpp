@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "effects/frame/last_error.h"
 #include "effects/frame/registration.h"
@@ -92,6 +93,23 @@ inline uint32_t MapColour(uint32_t a, uint32_t b) { return a == b ? kDifferenceS
 template <typename F>
 void SharedColumns(const uint8_t* rowA, const uint8_t* rowB, uint8_t* out, int32_t count) {
     int32_t x = 0;
+    if constexpr (std::is_same_v<F, Pixel24>) {
+        // Each pixel's three bytes compared within a four-byte load; a block is taken only when a
+        // pixel follows it in the row, so that the last load stays inside the row.
+        const uint8_t bytes[4] = {255, 255, 255, 0};
+        uint32_t low3;
+        std::memcpy(&low3, bytes, 4);
+        for (; count - x > loops::kBlock; x += loops::kBlock) {
+            uint32_t map[loops::kBlock];
+            for (int32_t i = 0; i < loops::kBlock; ++i) {
+                uint32_t a, b;
+                std::memcpy(&a, rowA + ptrdiff_t(x + i) * 3, 4);
+                std::memcpy(&b, rowB + ptrdiff_t(x + i) * 3, 4);
+                map[i] = ((a ^ b) & low3) == 0 ? kDifferenceSame : kDifferenceDiffer;
+            }
+            WriteBlock<Pixel32>(map, out + ptrdiff_t(x) * 4);
+        }
+    }
     for (; count - x >= loops::kBlock; x += loops::kBlock) {
         uint32_t ca[loops::kBlock], cb[loops::kBlock];
         ReadBlock<F>(rowA + ptrdiff_t(x) * F::kBytes, ca);

@@ -36,19 +36,35 @@ struct CodecAccess {
     void Write(uint8_t* row, int32_t x, uint32_t colour) const { WriteColor(*picture, row, x, colour); }
 };
 
-template <typename Access>
-void AverageBlocks(const LockedPicture& result, const Selection& selection, int32_t n, const Access& access) {
+// The blocks' extent: columns selection.left .. right − 1 and rows selection.top .. bottom − 1,
+// the last block clipped to the picture.
+struct BlockArea {
+    int32_t right;
+    int32_t bottom;
+};
+
+BlockArea AreaOf(const Selection& s, int32_t n, int32_t width, int32_t height) {
+    const int64_t lastLeft = s.left + int64_t(s.right - s.left) / n * n;
+    const int64_t lastTop = s.top + int64_t(s.bottom - s.top) / n * n;
+    return {int32_t(std::min<int64_t>(lastLeft + n, width)), int32_t(std::min<int64_t>(lastTop + n, height))};
+}
+
+// Each block summed from `in` (pixels as `read` gives them) and its average written into `out`.
+template <typename In, typename Out>
+void AverageBlocks(const LockedPicture& source, const In& read, const LockedPicture& result, const Out& write,
+                   const Selection& selection, int32_t n) {
+    const BlockArea area = AreaOf(selection, n, result.width(), result.height());
     for (int64_t y0 = selection.top; y0 <= selection.bottom; y0 += n) {
         const int32_t top = int32_t(y0);
-        const int32_t bottom = int32_t(std::min<int64_t>(y0 + n, result.height()));  // exclusive
+        const int32_t bottom = int32_t(std::min<int64_t>(y0 + n, area.bottom));  // exclusive
         for (int64_t x0 = selection.left; x0 <= selection.right; x0 += n) {
             const int32_t left = int32_t(x0);
-            const int32_t right = int32_t(std::min<int64_t>(x0 + n, result.width()));  // exclusive
+            const int32_t right = int32_t(std::min<int64_t>(x0 + n, area.right));  // exclusive
             uint64_t red = 0, green = 0, blue = 0;
             for (int32_t y = top; y < bottom; ++y) {
-                const uint8_t* row = result.RowAddress(y);
+                const uint8_t* row = source.RowAddress(y);
                 for (int32_t x = left; x < right; ++x) {
-                    const uint32_t c = access.Read(row, x);
+                    const uint32_t c = read.Read(row, x);
                     red += (c >> 16) & 255;
                     green += (c >> 8) & 255;
                     blue += c & 255;
@@ -61,26 +77,57 @@ void AverageBlocks(const LockedPicture& result, const Selection& selection, int3
             for (int32_t y = top; y < bottom; ++y) {
                 uint8_t* row = result.RowAddress(y);
                 for (int32_t x = left; x < right; ++x) {
-                    access.Write(row, x, average);
+                    write.Write(row, x, average);
                 }
             }
         }
     }
 }
 
+// Source and result of one format F: the pixels outside the blocks copied, the blocks averaged
+// from the source.
+template <typename F>
+void PixelateTyped(const LockedPicture& source, const LockedPicture& result, const Selection& selection, int32_t n) {
+    const BlockArea area = AreaOf(selection, n, result.width(), result.height());
+    for (int32_t y = 0; y < result.height(); ++y) {
+        const uint8_t* in = source.RowAddress(y);
+        uint8_t* out = result.RowAddress(y);
+        if (y < selection.top || y >= area.bottom) {
+            loops::CopyRun<F, F>(in, out, 0, result.width());
+            continue;
+        }
+        loops::CopyRun<F, F>(in, out, 0, selection.left);
+        loops::CopyRun<F, F>(in, out, area.right, result.width());
+    }
+    AverageBlocks(source, TypedAccess<F>{}, result, TypedAccess<F>{}, selection, n);
+}
+
 }  // namespace
 
 std::span<const REALmethodDefinition> PixelateMethods() { return kMethods; }
 
-void PixelateBlocksReference(const LockedPicture& result, const Selection& selection, int32_t n) {
-    AverageBlocks(result, selection, n, CodecAccess{&result});
+void PixelateLoopReference(const LockedPicture& source, const LockedPicture& result, const Selection& selection,
+                           int32_t n) {
+    for (int32_t y = 0; y < result.height(); ++y) {
+        CopyPixelsReference(source, source.RowAddress(y), 0, result, result.RowAddress(y), 0, result.width());
+    }
+    AverageBlocks(result, CodecAccess{&result}, result, CodecAccess{&result}, selection, n);
 }
 
-void PixelateBlocks(const LockedPicture& result, const Selection& selection, int32_t n) {
-    const bool typed = WithSharedFormat(
-        [&](auto format) { AverageBlocks(result, selection, n, TypedAccess<decltype(format)>{}); }, result);
-    if (!typed) {
-        PixelateBlocksReference(result, selection, n);
+void PixelateLoop(const LockedPicture& source, const LockedPicture& result, const Selection& selection, int32_t n) {
+    if (WithSharedFormat([&](auto format) { PixelateTyped<decltype(format)>(source, result, selection, n); }, source,
+                         result)) {
+        return;
+    }
+    // Other formats: the copy converted to the result's format, its blocks averaged in place.
+    CopyPicture(source, result);
+    if (!WithSharedFormat(
+            [&](auto format) {
+                using D = decltype(format);
+                AverageBlocks(result, TypedAccess<D>{}, result, TypedAccess<D>{}, selection, n);
+            },
+            result)) {
+        AverageBlocks(result, CodecAccess{&result}, result, CodecAccess{&result}, selection, n);
     }
 }
 
@@ -106,8 +153,7 @@ REALpicture Pixelate(REALpicture sourcePicture, REALobject rectangle, int32_t pi
     if (!LockRaisedResult(result, source)) {
         return nullptr;
     }
-    CopyPicture(source, result);
-    PixelateBlocks(result, selection, pixelation);
+    PixelateLoop(source, result, selection, pixelation);
     return result.Detach();
 }
 

@@ -84,6 +84,50 @@ struct ThresholdMaskOp {
         }
         return out;
     }
+
+    // The frame's masked run for a row of one format F with mask weights `weight` (a reader of
+    // W::kBytes per pixel): blocks of colour words, then the tail.
+    template <typename F, typename W>
+    void RunMasked(const uint8_t* in, const uint8_t* m, uint8_t* out, int32_t width, const W& weight) const {
+        const ThresholdMaskOp op = *this;
+        int32_t x = 0;
+        for (; width - x >= loops::kBlock; x += loops::kBlock) {
+            uint32_t colours[loops::kBlock];
+            uint16_t weights[loops::kBlock];
+            ReadBlock<F>(in + ptrdiff_t(x) * F::kBytes, colours);
+            for (int32_t i = 0; i < loops::kBlock; ++i) {
+                weights[i] = uint16_t(weight(m + ptrdiff_t(x + i) * W::kBytes));
+            }
+            Block(colours, weights, op);
+            WriteBlock<F>(colours, out + ptrdiff_t(x) * F::kBytes);
+        }
+        for (; x < width; ++x) {
+            F::Write(out + ptrdiff_t(x) * F::kBytes,
+                     op(F::Read(in + ptrdiff_t(x) * F::kBytes), weight(m + ptrdiff_t(x) * W::kBytes)));
+        }
+    }
+
+    // A block in place: the replacement word by word, then each channel's Blend255 in 16-bit lanes,
+    // where (v + 1 + (v >> 8)) >> 8 is v / 255 for every v up to 255 × 255 (and no clamp is needed).
+    static void Block(uint32_t* __restrict colours, const uint16_t* __restrict weights, const ThresholdMaskOp op) {
+        uint32_t replaced[loops::kBlock];
+        for (int32_t i = 0; i < loops::kBlock; ++i) {
+            const uint32_t pass = op.passes(colours[i]);
+            replaced[i] = (op.target & pass) | (colours[i] & ~pass);
+        }
+        uint16_t channels[3][loops::kBlock];
+        for (int32_t c = 0; c < 3; ++c) {
+            for (int32_t i = 0; i < loops::kBlock; ++i) {
+                const uint16_t now = uint16_t((replaced[i] >> (8 * c)) & 255);
+                const uint16_t old = uint16_t((colours[i] >> (8 * c)) & 255);
+                const uint16_t v = uint16_t(now * weights[i] + old * uint16_t(255 - weights[i]));
+                channels[c][i] = uint16_t((v + 1 + (v >> 8)) >> 8);
+            }
+        }
+        for (int32_t i = 0; i < loops::kBlock; ++i) {
+            colours[i] = uint32_t(channels[2][i]) << 16 | uint32_t(channels[1][i]) << 8 | channels[0][i];
+        }
+    }
 };
 
 REALpicture Threshold(REALpicture source, REALobject rectangle, bool darker, bool andThreshold, uint32_t threshold,

@@ -185,6 +185,11 @@ void MaskLoop(const LockedPicture& source, const LockedPicture& mask, const Lock
         const uint8_t* in = source.RowAddress(y);
         const uint8_t* m = mask.RowAddress(y);
         uint8_t* out = result.RowAddress(y);
+        // An op may bring its own masked run for equal formats, which must give what this loop gives.
+        if constexpr (std::is_same_v<S, D> && requires { op.template RunMasked<S>(in, m, out, width, weight); }) {
+            op.template RunMasked<S>(in, m, out, width, weight);
+            continue;
+        }
         for (int32_t x = 0; x < width; ++x) {
             D::Write(out + ptrdiff_t(x) * D::kBytes,
                      op(S::Read(in + ptrdiff_t(x) * S::kBytes), weight(m + ptrdiff_t(x) * W::kBytes)));

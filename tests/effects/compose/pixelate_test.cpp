@@ -7,7 +7,6 @@
 
 #include <random>
 
-#include "effects/pictures/pixel_copy.h"
 #include "tests/effects/compose/compose_tests.h"
 
 namespace {
@@ -119,9 +118,9 @@ TEST(Pixelate, ErrorCodesInOrder) {
     EXPECT_EQ(Dib(accelerated.value.object), Dib(Pixelate(p.good, Value::nil(), 2)));
 }
 
-TEST(Pixelate, TypedBlocksMatchTheCodecLoop) {
+TEST(Pixelate, LoopsMatchTheCodecLoop) {
     std::mt19937 rng(61);
-    for (const int32_t bits : {16, 24, 32, 8}) {
+    for (const int32_t bits : {16, 24, 32, 8, 4}) {
         for (const int32_t width : {1, 13, 40}) {
             const int32_t height = 9;
             const rt::ObjectRef picture = fxtest::RandomPicture(width, height, bits, rng);
@@ -136,18 +135,8 @@ TEST(Pixelate, TypedBlocksMatchTheCodecLoop) {
                     std::to_string(bits) + " bits, width " + std::to_string(width) + ", n " + std::to_string(n);
                 ExpectSameResult(
                     width, height, vimo::RaisedDepth(bits),
-                    [&](vimo::LockedPicture& r) {
-                        vimo::CopyPicture(source, r);
-                        vimo::PixelateBlocks(r, selection, n);
-                    },
-                    [&](vimo::LockedPicture& r) {
-                        for (int32_t row = 0; row < height; ++row) {
-                            vimo::CopyPixelsReference(source, source.RowAddress(row), 0, r, r.RowAddress(row), 0,
-                                                      width);
-                        }
-                        vimo::PixelateBlocksReference(r, selection, n);
-                    },
-                    what);
+                    [&](vimo::LockedPicture& r) { vimo::PixelateLoop(source, r, selection, n); },
+                    [&](vimo::LockedPicture& r) { vimo::PixelateLoopReference(source, r, selection, n); }, what);
             }
         }
     }

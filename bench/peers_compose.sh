@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Times the compose operations (bench/compose_bench) on 4096x4096 pictures against their nearest
+# peers, OpenCV on one thread, in the same run: composite against cv2.addWeighted, the mask forms
+# against a float-weighted cv2.blendLinear, threshold against cv2.inRange with copyTo, the
+# transition against its three cv2.addWeighted mixes, difference against cv2.absdiff, pixelate
+# against an area shrink and a nearest zoom, downsample against a posterizing cv2.LUT, trim
+# against a slice and cv2.copyMakeBorder, crawling ants against a copy, compare against memcmp.
+# Prints MP/s and the ratio to the peer.
+#
+#   bash bench/peers_compose.sh BUILD_DIR   (BUILD_DIR holds bench/compose_bench; default build)
+#
+# PEERS_ROUNDS (default 3): rounds of one measurement of each, so that drift of the machine hits
+# both alike; every figure is the median over the rounds. PEERS_BITS (default "16|24|32"): our depths.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+bench=$build/bench/compose_bench
+rounds=${PEERS_ROUNDS:-3}
+bits=${PEERS_BITS:-16|24|32}
+py=/usr/bin/python3  # Debian's, which python3-opencv installs into
+[[ -x $bench ]] || { echo "peers_compose.sh: no $bench (build the target compose_bench first)" >&2; exit 2; }
+
+if ! $py -c 'import cv2, numpy' 2>/dev/null; then
+    echo "peers_compose.sh: installing python3-opencv" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends python3 python3-opencv python3-numpy >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One measurement of each OpenCV call on deterministic random 24-bit pictures and an 8-bit mask:
+# one warm-up call, then the median of five timed calls; prints "name seconds" lines.
+cat >"$work/cv2_compose.py" <<'PY'
+import statistics, time
+import cv2
+import numpy as np
+
+cv2.setNumThreads(1)
+side = 4096
+rng = np.random.default_rng(24)
+img = rng.integers(0, 256, (side, side, 3), dtype=np.uint8)  # B, G, R
+ov = rng.integers(0, 256, (side, side, 3), dtype=np.uint8)
+ov2 = rng.integers(0, 256, (side, side, 3), dtype=np.uint8)
+mask = rng.integers(0, 256, (side, side), dtype=np.uint8)
+target = np.empty_like(img)
+target[:] = (0, 0, 255)
+post = np.array([[min((i + 8) // 16 * 16, 255)] * 3 for i in range(256)], dtype=np.uint8).reshape(1, 256, 3)
+def masked():
+    w = mask.astype(np.float32) * np.float32(1.0 / 255.0)
+    return cv2.blendLinear(ov, img, w, np.float32(1.0) - w)
+def threshold():
+    m = cv2.inRange(img, (128, 128, 128), (255, 255, 255))
+    out = img.copy()
+    cv2.copyTo(target, m, out)
+    return out
+def transition():
+    p = cv2.addWeighted(img, 0.3, ov2, 0.7, 0)
+    q = cv2.addWeighted(img, 0.7, ov, 0.3, 0)
+    return cv2.addWeighted(p, 0.7, q, 0.3, 0)
+def pixelate():
+    small = cv2.resize(img, (side // 4, side // 4), interpolation=cv2.INTER_AREA)
+    return cv2.resize(small, (side, side), interpolation=cv2.INTER_NEAREST)
+calls = {
+    "addWeighted": lambda: cv2.addWeighted(ov, 0.3, img, 0.7, 0),
+    "blendLinear": masked,
+    "inRange+copyTo": threshold,
+    "addWeighted x3": transition,
+    "absdiff": lambda: cv2.absdiff(img, ov),
+    "resize area+nearest": pixelate,
+    "LUT posterize": lambda: cv2.LUT(img, post),
+    "copyMakeBorder": lambda: cv2.copyMakeBorder(img[256:, :side - 128], 0, 256, 128, 0, cv2.BORDER_CONSTANT,
+                                                 value=(0, 0, 255)),
+    "copy": lambda: img.copy(),
+}
+for name, call in calls.items():
+    call()
+    times = []
+    for _ in range(5):
+        start = time.perf_counter()
+        out = call()
+        times.append(time.perf_counter() - start)
+        del out
+    print(name.replace(" ", "_"), statistics.median(times))
+PY
+
+filter="^(BM_[A-Za-z]+/bits:($bits)/reuse:[01]|BM_CompareItself.*|BM_Memcmp.*)\$"
+for ((round = 1; round <= rounds; round++)); do
+    echo "peers_compose.sh: round $round of $rounds" >&2
+    "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_format=json \
+        --benchmark_out_format=json --benchmark_out="$work/ours-$round.json" >/dev/null
+    $py "$work/cv2_compose.py" >"$work/peer-$round.txt"
+done
+
+$py - "$work" "$rounds" <<'PY'
+import json, statistics, sys
+work, rounds = sys.argv[1], int(sys.argv[2])
+megapixels = 4096 * 4096 / 1e6
+ours, peer = {}, {}
+for r in range(1, rounds + 1):
+    for b in json.load(open(f"{work}/ours-{r}.json"))["benchmarks"]:
+        if "error_occurred" in b:
+            sys.exit(f"peers_compose.sh: {b['name']}: {b.get('error_message')}")
+        ours.setdefault(b["name"], []).append(b["MP/s"])
+    for line in open(f"{work}/peer-{r}.txt"):
+        name, seconds = line.split()
+        peer.setdefault(name.replace("_", " "), []).append(megapixels / float(seconds))
+ours = {k: statistics.median(v) for k, v in ours.items()}
+peer = {k: statistics.median(v) for k, v in peer.items()}
+peer["memcmp"] = ours.pop("BM_Memcmp/bits:24/reuse:1")
+nearest = {
+    "Composite": "addWeighted", "CompositeWithMask": "blendLinear", "Threshold": "inRange+copyTo",
+    "ThresholdWithMask": "blendLinear", "Compare": "memcmp", "CompareItself": "memcmp",
+    "Difference": "absdiff", "Transition": "addWeighted x3", "Pixelate": "resize area+nearest",
+    "Downsample": "LUT posterize", "CrawlingAnts": "copy", "Trim": "copyMakeBorder",
+}
+print(f"4096x4096, OpenCV on 24-bit BGR, one thread; MP/s, median of {rounds} rounds")
+print(f"  {'operation':40s} {'ours':>9s} {'peer':>7s} {'ratio':>7s}  peer")
+for name, value in sorted(ours.items()):
+    op, bits, reuse = name[3:].split("/")
+    key = nearest[op]
+    label = f"{op} {bits.split(':')[1]} bits, reuse {'on' if reuse.endswith('1') else 'off'}"
+    print(f"  {label:40s} {value:9.0f} {peer[key]:7.0f} {value / peer[key]:7.2f}  {key}")
+PY
