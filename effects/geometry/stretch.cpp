@@ -74,7 +74,7 @@ inline void ForEachRow(F&& f) {
 // channel, so only that one is summed for it.
 template <int kRows, typename R, typename W>
 void ResampleGroup(const R& reader, const uint8_t* const (&in)[kRows], uint8_t* const (&out)[kRows],
-                   int32_t sourceWidth, int32_t destinationWidth, const Weights& weights, const Divider& divide) {
+                   int32_t sourceWidth, int32_t destinationWidth, const Weights weights, const Divider divide) {
     constexpr bool kBlueOnly = std::is_same_v<W, Grey8>;
     uint32_t colour[kRows] = {};
     int32_t carry = 0;
