@@ -11,18 +11,37 @@ build=$(cd "$build" && pwd)
 
 export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
-if [[ ! -f "$WINEPREFIX/vimo-ready" ]]; then
+"$native" >"$build/conformance-ours.txt"
+
+# The prefix is a Windows XP with the classic colour scheme, which is ours: the colours come
+# from our own output, so a prefix made for other colours is made again.
+names=(Scrollbar Background ActiveTitle InactiveTitle Menu Window WindowFrame MenuText WindowText TitleText
+       ActiveBorder InactiveBorder AppWorkSpace Hilight HilightText ButtonFace ButtonShadow GrayText ButtonText
+       InactiveTitleText ButtonHilight ButtonDkShadow ButtonLight InfoText InfoWindow ButtonAlternateFace
+       HotTrackingColor GradientActiveTitle GradientInactiveTitle MenuHilight MenuBar)
+colours=$(grep '^syscolour\.' "$build/conformance-ours.txt")
+if [[ ! -f "$WINEPREFIX/vimo-ready" || "$(cat "$WINEPREFIX/vimo-ready")" != "$colours" ]]; then
     rm -rf "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine' /v Version /d winxp /f >/dev/null 2>&1
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-        /v 'MS Sans Serif' /d 'Liberation Sans' /f >/dev/null 2>&1
+    {
+        echo 'REGEDIT4'
+        echo '[HKEY_CURRENT_USER\Software\Wine\Drivers]'
+        echo '"Graphics"="null"'
+        echo '[HKEY_CURRENT_USER\Software\Wine]'
+        echo '"Version"="winxp"'
+        echo '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]'
+        echo '"MS Sans Serif"="Liberation Sans"'
+        echo '[HKEY_CURRENT_USER\Control Panel\Colors]'
+        while read -r name _ hex; do
+            index=${name#syscolour.}
+            echo "\"${names[$index]}\"=\"$((16#${hex:0:2})) $((16#${hex:2:2})) $((16#${hex:4:2}))\""
+        done <<<"$colours"
+    } >"$build/conformance-prefix.reg"
+    wine regedit "$build/conformance-prefix.reg" >/dev/null 2>&1
     wineserver -w
-    touch "$WINEPREFIX/vimo-ready"
+    echo "$colours" >"$WINEPREFIX/vimo-ready"
 fi
 
-"$native" >"$build/conformance-ours.txt"
 wine "$build/conformance/conformance.exe" 2>"$build/conformance-wine.log" | tr -d '\r' >"$build/conformance-windows.txt"
 wineserver -w
 python3 "$here/compare.py" "$build/conformance-ours.txt" "$build/conformance-windows.txt" \

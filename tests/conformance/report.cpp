@@ -99,5 +99,7 @@ char Letter(COLORREF colour) {
 int main() {
     conformance::SystemChecks();
     conformance::GdiChecks();
+    conformance::TextChecks();
+    conformance::UserChecks();
     return 0;
 }

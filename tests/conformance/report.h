@@ -48,6 +48,8 @@ private:
 char Letter(COLORREF colour);
 
 void GdiChecks();
+void TextChecks();
+void UserChecks();
 void SystemChecks();
 
 }  // namespace conformance

@@ -1,5 +1,7 @@
 // kernel32 and user32 system information: the version in both forms, and the two libraries
 // loaded by name with the routines the grid looks up in them.
+#include <cstdio>
+
 #include "tests/conformance/report.h"
 
 namespace conformance {
@@ -55,6 +57,15 @@ void SystemChecks() {
     SetLastError(0);
     Flag("module.missing.loaded", LoadLibraryA("NoSuchLibrary.dll") != nullptr);
     LastError("module.missing.error");
+    for (int index = 0; index <= COLOR_MENUBAR; ++index) {
+        char name[16];
+        char colour[8];
+        const DWORD value = GetSysColor(index);
+        std::snprintf(name, sizeof name, "syscolour.%d", index);
+        std::snprintf(colour, sizeof colour, "%02X%02X%02X", static_cast<unsigned>(GetRValue(value)),
+                      static_cast<unsigned>(GetGValue(value)), static_cast<unsigned>(GetBValue(value)));
+        Line(name, colour);
+    }
     Line("muldiv.round", MulDiv(7, 3, 2));
     Line("muldiv.negative", MulDiv(-7, 3, 2));
     Line("muldiv.zero", MulDiv(5, 3, 0));
