@@ -1,7 +1,6 @@
-// The direct rotation: checks (source 2, rotation 22, the later one kept); the quarter turn as the
-// public operation (which leaves 3 or 5); the turned picture locked as owned (4) so that
-// unlocking it releases it; the result made (5); then each row traced back exactly up to its
-// first covered pixel and walked from there by whole-pixel steps.
+// The direct rotation: checks (source 2, rotation 22, the later one kept); the public quarter turn
+// (3 or 5); the turned picture locked as owned (4); the result (5); each row traced back exactly up
+// to its first covered pixel, then walked by whole-pixel steps.
 #include "effects/geometry/rotate_direct.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
-// The shears: checks (source 2, shear 24, the later one kept), the source (and its mask) locked
-// (3), the result (and its mask) made and locked (5), then one drawing pass. Rows are drawn as
-// they are walked; a vertical shear is drawn row by row in strips of columns, each column with
-// its own offset, which gives the same pixels as walking the columns.
+// The shears: checks (source 2, shear 24, the later one kept), the source and its mask locked (3),
+// the result and its mask made (5), one drawing pass. A vertical shear is drawn row by row in
+// strips of columns, each with its own offset: the same pixels as walking the columns.
 #include "effects/geometry/shear.h"
 
 #include <algorithm>

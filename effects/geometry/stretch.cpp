@@ -1,7 +1,6 @@
-// The stretch: checks (source 2, width 25, height 26, the last failing one kept; targets of 65536
-// and more and reductions beyond 32768 : 1 refused with the side's code), then four stages --
-// rows, quarter turn back, rows again, quarter turn forward -- each intermediate released as soon
-// as the next stage has read it, on the picture and, when it has one, on its mask.
+// The stretch: checks (source 2, width 25, height 26, the last failing one kept, 65536 and more or
+// reductions beyond 32768 : 1 refused too), then rows, a quarter turn back, rows, a quarter turn
+// forward, each intermediate released once read, on the picture and its mask in step.
 #include "effects/geometry/stretch.h"
 
 #include <algorithm>
