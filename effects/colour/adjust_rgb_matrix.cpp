@@ -71,7 +71,8 @@ REALpicture AdjustRgbMatrix(REALpicture source, REALobject rectangle, REALobject
     if (LastError != kErrorNone) {
         return nullptr;
     }
-    return RunSelectionOperation(source, rectangle, MatrixOp{MatrixMix(*ColorMatrixOf(matrix))});
+    const WordTable words;
+    return RunSelectionOperation(source, rectangle, MatrixOp{MatrixMix(*ColorMatrixOf(matrix)), &words});
 }
 
 REALpicture AdjustRgbMatrixWithMask(REALpicture source, REALpicture mask, REALobject matrix) {

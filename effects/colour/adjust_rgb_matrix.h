@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
+#include "effects/colour/word_table.h"
 #include "effects/frame/colour_matrix.h"
 #include "effects/pictures/codecs.h"
 #include "host/plugin_abi.h"
@@ -38,15 +40,23 @@ private:
     bool short_;
 };
 
-// Rectangle form: every channel mixed and clamped; the fourth byte 0. With a narrow matrix, runs of
-// 16-, 24- and 32-bit pixels are mixed in blocks with 32-bit sums (of 16-bit products when the
-// elements are short), which give the same channels.
+// Rectangle form: every channel mixed and clamped; the fourth byte 0. 16-bit runs look their words
+// up in a word table; with a narrow matrix, runs of 16-, 24- and 32-bit pixels are otherwise mixed
+// in blocks with 32-bit sums (of 16-bit products when the elements are short), which give the same
+// channels.
 struct MatrixOp {
     MatrixMix mix;
+    const WordTable* words = nullptr;  // for 16-bit runs
     uint32_t operator()(uint32_t colour) const;
 
     template <typename F>
     void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
+        if constexpr (std::is_same_v<F, Pixel16>) {
+            if (words != nullptr) {
+                words->Run(*this, in, out, from, to);
+                return;
+            }
+        }
         int32_t x = from;
         if (mix.Short()) {
             x = Blocks<F, int16_t>(in, out, x, to);

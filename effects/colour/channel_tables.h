@@ -6,21 +6,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <type_traits>
 
 #include "effects/colour/parameters.h"
+#include "effects/colour/word_table.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_loops.h"
 
 namespace vimo {
-
-// A channel through its table, for the frame's 16-bit channel blocks.
-struct TableRule {
-    using Param = const uint8_t*;
-    static int Apply(int value, const uint8_t* table) { return table[value]; }
-};
 
 struct ChannelTables {
     uint8_t red[256];
@@ -37,24 +30,8 @@ struct ChannelTables {
         }
     }
 
-    // The adjusted 5-5-5 word of every 5-5-5 word (bit 15 clear), made on first use; null when
-    // there is no memory for it.
-    const uint16_t* Words() const {
-        if (words_ == nullptr) {
-            words_.reset(new (std::nothrow) uint16_t[32768]);
-            if (words_ != nullptr) {
-                for (uint32_t w = 0; w < 32768; ++w) {
-                    words_[w] = uint16_t(uint32_t(red[((w >> 10) & 31) << 3] >> 3) << 10 |
-                                         uint32_t(green[((w >> 5) & 31) << 3] >> 3) << 5 |
-                                         uint32_t(blue[(w & 31) << 3] >> 3));
-                }
-            }
-        }
-        return words_.get();
-    }
-
-private:
-    mutable std::unique_ptr<uint16_t[]> words_;
+    // The 16-bit runs' table of every word.
+    WordTable words;
 };
 
 // Rectangle form: each channel through its table; the fourth byte 0. Runs of equal 24- and 32-bit
@@ -79,19 +56,7 @@ struct TableOp {
                 F::Write(q, uint32_t(red[p[2]]) << 16 | uint32_t(green[p[1]]) << 8 | blue[p[0]]);
             }
         } else if constexpr (std::is_same_v<F, Pixel16>) {
-            const uint16_t* words = tables->Words();
-            if (words == nullptr) {
-                loops::ApplyRunChannels<Pixel16>(in, out, from, to,
-                                                 ChannelOp<TableRule>{tables->red, tables->green, tables->blue});
-                return;
-            }
-            const uint8_t* p = in + ptrdiff_t(from) * 2;
-            uint8_t* q = out + ptrdiff_t(from) * 2;
-            for (int32_t x = from; x <= to; ++x, p += 2, q += 2) {
-                const uint16_t w = words[(uint32_t(p[0]) | uint32_t(p[1]) << 8) & 0x7FFF];
-                q[0] = uint8_t(w);
-                q[1] = uint8_t(w >> 8);
-            }
+            tables->words.Run(*this, in, out, from, to);
         } else {
             for (int32_t x = from; x <= to; ++x) {
                 F::Write(out + ptrdiff_t(x) * F::kBytes, (*this)(F::Read(in + ptrdiff_t(x) * F::kBytes)));

@@ -71,7 +71,10 @@ REALpicture AdjustHsv(REALpicture source, REALobject rectangle, double hue, doub
         return nullptr;
     }
     HsvMemo memo;
-    REALpicture result = RunSelectionOperation(source, rectangle, MakeOp(hue, saturation, brightness, &memo));
+    WordTable words;
+    HsvOp op = MakeOp(hue, saturation, brightness, &memo);
+    op.words = &words;
+    REALpicture result = RunSelectionOperation(source, rectangle, op);
     if (result != nullptr && negative && !Complement(result)) {
         REALUnlockObject(result);
         LastError = kErrorResultLock;

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <span>
 
 #include "effects/colour/hsv_model.h"
+#include "effects/colour/word_table.h"
 #include "effects/pictures/codecs.h"
 #include "host/plugin_abi.h"
 
@@ -45,12 +47,26 @@ private:
 };
 
 // The adjustment: hue shift D = floor(degrees × 1024 / 60), SF and BF = trunc(factor × 1024);
-// with a memo, colours it holds are adjusted once.
+// with a memo, colours it holds are adjusted once; with a word table, 16-bit runs look words up.
 struct HsvOp {
     int hueShift;
     int saturationFactor;
     int brightnessFactor;
     HsvMemo* memo = nullptr;
+    const WordTable* words = nullptr;  // for 16-bit runs
+
+    template <typename F>
+    void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
+        if constexpr (std::is_same_v<F, Pixel16>) {
+            if (words != nullptr) {
+                words->Run(*this, in, out, from, to);
+                return;
+            }
+        }
+        for (int32_t x = from; x <= to; ++x) {
+            F::Write(out + ptrdiff_t(x) * F::kBytes, (*this)(F::Read(in + ptrdiff_t(x) * F::kBytes)));
+        }
+    }
 
     uint32_t operator()(uint32_t colour) const {
         uint32_t* entry = memo != nullptr ? memo->Entry(colour) : nullptr;

@@ -3,6 +3,7 @@
 // blending the unclamped mix, the nil checks in their odd order, and the loops against the formula.
 #include <algorithm>
 #include <array>
+#include <deque>
 
 #include "effects/colour/adjust_rgb_matrix.h"
 #include "tests/effects/colour/colour_tests.h"
@@ -152,6 +153,7 @@ struct FormulaOp {
 };
 
 TEST(AdjustRgbMatrix, LoopsMatchTheFormulaThroughTheCodecLoop) {
+    std::deque<vimo::WordTable> words;
     auto make = [](std::mt19937& rng) {
         // Elements small, around the largest of 16 bits (32767 / 1024), around the largest that
         // 32-bit sums allow (2 807 064 / 1024), and huge.
@@ -174,7 +176,7 @@ TEST(AdjustRgbMatrix, LoopsMatchTheFormulaThroughTheCodecLoop) {
         29,
         [&](std::mt19937& rng) {
             const auto [mix, formula] = make(rng);
-            return std::pair{vimo::MatrixOp{mix}, formula};
+            return std::pair{vimo::MatrixOp{mix, &words.emplace_back()}, formula};
         },
         [&](std::mt19937& rng) {
             const auto [mix, formula] = make(rng);

@@ -185,6 +185,7 @@ TEST(AdjustHsv, MemoGivesTheAdjustedColour) {
 
 TEST(AdjustHsv, LoopsMatchTheCodecLoop) {
     std::deque<vimo::HsvMemo> memos;
+    std::deque<vimo::WordTable> words;
     auto make = [](std::mt19937& rng) {
         std::uniform_int_distribution<int> hue(-6143, 6143), factor(0, 1023 * 1024);
         return vimo::HsvOp{hue(rng), factor(rng) / (rng() % 2 ? 1 : 600), factor(rng) / (rng() % 2 ? 1 : 600)};
@@ -195,6 +196,7 @@ TEST(AdjustHsv, LoopsMatchTheCodecLoop) {
             vimo::HsvOp op = make(rng);
             const vimo::HsvOp plain = op;
             op.memo = &memos.emplace_back();
+            op.words = &words.emplace_back();
             return std::pair{op, plain};
         },
         [&](std::mt19937& rng) {
