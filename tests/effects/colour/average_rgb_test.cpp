@@ -8,15 +8,7 @@ namespace {
 using namespace colourtest;
 
 TEST(AverageRgb, HandWorkedAverages) {
-    struct Case {
-        const char* name;
-        int32_t bits;
-        std::vector<uint32_t> pixels;
-        uint32_t center;
-        double r, g, b;
-        std::vector<int64_t> expected;
-    };
-    const Case cases[] = {
+    ExpectCentreCases("Vimo_AverageRGB", {
         {"weights 0 copy", 24, {0x123456, 0xABCDEF}, 0xFFFFFF, 0.0, 0.0, 0.0, {0x123456, 0xABCDEF}},
         // (25600 + 51200) / 512 = 150.
         {"weight 1 gives the midpoint", 24, {0x646464, 0xC8C8C8}, 0xC8C8C8, 1.0, 1.0, 1.0, {0x969696, 0xC8C8C8}},
@@ -27,15 +19,7 @@ TEST(AverageRgb, HandWorkedAverages) {
         {"each channel its own weight", 32, {0xFF646464, 0x00000000}, 0xAA00FF00, 0.5, 3.0, 0.999,
          {0x42D832, 0x00BF00}},
         {"16 bits", 16, {0x7FFF, 0x0000}, 0x000000, 1.0, 1.0, 1.0, {0x787878, 0x000000}},
-    };
-    for (const Case& c : cases) {
-        const rt::ObjectRef source = fxtest::PictureOf(c.bits, 2, c.pixels);
-        const rt::ObjectRef result =
-            Picture(source, "Vimo_AverageRGB", {Value::nil(), Colour(c.center), Real(c.r), Real(c.g), Real(c.b)});
-        ASSERT_TRUE(result) << c.name;
-        EXPECT_EQ(fxtest::LastError(), 0);
-        EXPECT_EQ(Pixels(result), c.expected) << c.name;
-    }
+    });
 }
 
 TEST(AverageRgb, SelectionAndMask) {

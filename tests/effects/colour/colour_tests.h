@@ -57,6 +57,29 @@ inline rt::ObjectRef Picture(const rt::ObjectRef& source, const std::string& met
     return fxtest::Call(source, method, std::move(args)).value.object;
 }
 
+// A worked case of an adjustment by a centre colour and three factors: a picture of `bits`, two
+// pixels wide, through the rectangle form with a nil rectangle.
+struct CentreCase {
+    const char* name;
+    int32_t bits;
+    std::vector<uint32_t> pixels;
+    uint32_t center;
+    double r, g, b;
+    std::vector<int64_t> expected;
+};
+
+inline void ExpectCentreCases(const std::string& method, const std::vector<CentreCase>& cases) {
+    for (const CentreCase& c : cases) {
+        const rt::ObjectRef source = fxtest::PictureOf(c.bits, 2, c.pixels);
+        const rt::ObjectRef result =
+            Picture(source, method, {Value::nil(), Colour(c.center), Real(c.r), Real(c.g), Real(c.b)});
+        ASSERT_TRUE(result) << c.name;
+        EXPECT_EQ(fxtest::LastError(), 0);
+        EXPECT_EQ(Pixels(result), c.expected) << c.name;
+        EXPECT_EQ(Dib(source), Dib(fxtest::PictureOf(c.bits, 2, c.pixels))) << c.name << ": source unchanged";
+    }
+}
+
 // The frame's error codes of an adjustment, in order, through `call(source, selector, masked)`,
 // where selector is the rectangle or the mask and `parameter` the call's numeric arguments
 // (built by the suite from a bad value for argument i, or none). Every case leaves no lock behind.

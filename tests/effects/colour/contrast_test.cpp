@@ -19,15 +19,7 @@ rt::ObjectRef ContrastMask(const rt::ObjectRef& source, const rt::ObjectRef& mas
 }
 
 TEST(AdjustContrast, HandWorkedCurves) {
-    struct Case {
-        const char* name;
-        int32_t bits;
-        std::vector<uint32_t> pixels;
-        uint32_t center;
-        double r, g, b;
-        std::vector<int64_t> expected;
-    };
-    const Case cases[] = {
+    ExpectCentreCases("Vimo_AdjustContrast", {
         // ((72 x 512) >> 8) + 128 = 272 -> 255; ((-28 x 512) >> 8) + 128 = 72.
         {"factor 2 about 0x808080", 24, {0xC86480, 0x64C880}, 0x808080, 2.0, 2.0, 2.0, {0xFF4880, 0x48FF80}},
         // C - k = -1 with F = 128 shifts to -1: 99; +1 gives 0: 100; -2 gives -1: 99.
@@ -40,15 +32,7 @@ TEST(AdjustContrast, HandWorkedCurves) {
         {"factor truncated", 24, {0x909090, 0x909090}, 0x808080, 1.999, 1.999, 1.999, {0x9F9F9F, 0x9F9F9F}},
         {"factor 255", 24, {0x818181, 0x7F7F7F}, 0x808080, 255.0, 255.0, 255.0, {0xFFFFFF, 0x000000}},
         {"16 bits", 16, {0x7FFF, 0x0000}, 0x808080, 0.5, 0.5, 0.5, {0xB8B8B8, 0x404040}},
-    };
-    for (const Case& c : cases) {
-        const rt::ObjectRef source = fxtest::PictureOf(c.bits, 2, c.pixels);
-        const rt::ObjectRef result = Contrast(source, Value::nil(), c.center, c.r, c.g, c.b);
-        ASSERT_TRUE(result) << c.name;
-        EXPECT_EQ(fxtest::LastError(), 0);
-        EXPECT_EQ(Pixels(result), c.expected) << c.name;
-        EXPECT_EQ(Dib(source), Dib(fxtest::PictureOf(c.bits, 2, c.pixels))) << "source unchanged";
-    }
+    });
 }
 
 TEST(AdjustContrast, SelectionDepthAndFourthByte) {
