@@ -155,6 +155,8 @@ public:
     void setLockFault(REALpicture picture, LockFault fault);
     void failNextPictureCreations(int count);
     void failPictureCreationAfter(int successes);  // lets `successes` creations through, refuses the next
+    // Lets `successes` creations through untouched; the next picture made will not lock (-1: none).
+    void failPictureLockAfter(int successes);
 
 private:
     friend void RecordMessage(const std::string& text);

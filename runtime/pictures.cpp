@@ -20,6 +20,7 @@ size_t g_outstandingLocks = 0;
 size_t g_unbalancedUnlocks = 0;
 int g_failCreations = 0;
 int g_creationsBeforeFailing = -1;  // a failPictureCreationAfter fault: creations still let through
+int g_creationsBeforeLockFault = -1;  // a failPictureLockAfter fault: creations still made lockable
 size_t g_livePictures = 0;
 size_t g_peakLivePictures = 0;
 
@@ -91,6 +92,10 @@ REALpicture MakePicture(const DibLayout& layout, Fill fill) {
     data->height = layout.height;
     data->depth = layout.bitCount;
     g_peakLivePictures = std::max(g_peakLivePictures, ++g_livePictures);
+    if (g_creationsBeforeLockFault >= 0 && g_creationsBeforeLockFault-- == 0) {
+        data->fault = LockFault::HandleWontLock;
+        PlatformSetGlobalLockRefused(dib, TRUE);
+    }
     return picture;
 }
 
@@ -239,6 +244,8 @@ size_t Host::outstandingPictureLocks() const { return g_outstandingLocks; }
 void Host::failNextPictureCreations(int count) { g_failCreations = count > 0 ? count : 0; }
 
 void Host::failPictureCreationAfter(int successes) { g_creationsBeforeFailing = successes >= 0 ? successes : -1; }
+
+void Host::failPictureLockAfter(int successes) { g_creationsBeforeLockFault = successes >= 0 ? successes : -1; }
 
 size_t Host::livePictures() const { return g_livePictures; }
 

@@ -95,17 +95,25 @@ inline void ExpectSameBytes(const std::function<rt::ObjectRef()>& make, bool gre
     EXPECT_EQ(Dib(a), Dib(b)) << what;
 }
 
-// Runs `call` with the creation after `successes` others refused (-1: none refused) and expects
+// How a run's picture after `successes` others fails: it is not made, or it is made but will not lock.
+enum class Fault { Creation, Lock };
+
+// Runs `call` with the picture made after `successes` others failing (-1: none) and expects
 // `code`, a result exactly when the code is 0, nothing but the result (and its mask) left alive
 // afterwards, at most `extraAtOnce` more pictures alive at any time during the call, no lock left.
 inline void ExpectCleanRun(const std::function<rt::ObjectRef()>& call, int successes, int64_t code,
-                           size_t extraAtOnce, const std::string& what) {
+                           size_t extraAtOnce, const std::string& what, Fault fault = Fault::Creation) {
     rt::Host& host = fxtest::Host();
     const size_t before = host.livePictures();
     host.resetPeakLivePictures();
-    host.failPictureCreationAfter(successes);
+    if (fault == Fault::Creation) {
+        host.failPictureCreationAfter(successes);
+    } else {
+        host.failPictureLockAfter(successes);
+    }
     const rt::ObjectRef result = call();
     host.failPictureCreationAfter(-1);
+    host.failPictureLockAfter(-1);
     EXPECT_EQ(fxtest::LastError(), code) << what;
     EXPECT_EQ(bool(result), code == 0) << what;
     const size_t kept = result ? (host.mask(result.get(), false) ? 2 : 1) : 0;

@@ -183,8 +183,11 @@ TEST(FreeRotateByShear, ArgumentsAndEveryStage) {
     };
     for (const Case& t : cases) {
         // At most two pictures besides the source, with their masks, live at once.
-        ExpectCleanRun([&] { return t.masked ? Rotate(t.source, t.rotation) : RotateFramed(t.source, t.rotation, 0); },
-                       t.successes, t.code, t.masked ? 4 : 2, t.name);
+        for (Fault fault : {Fault::Creation, Fault::Lock}) {
+            ExpectCleanRun(
+                [&] { return t.masked ? Rotate(t.source, t.rotation) : RotateFramed(t.source, t.rotation, 0); },
+                t.successes, t.code, t.masked ? 4 : 2, t.name, fault);
+        }
     }
 }
 

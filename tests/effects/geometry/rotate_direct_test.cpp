@@ -118,7 +118,10 @@ TEST(FreeRotateDirect, ErrorCodesAndLeaks) {
         {"succeeds", good, 100, 2, 0},
     };
     for (const Case& t : cases) {
-        ExpectCleanRun([&] { return Rotate(t.source, t.rotation, 0); }, t.successes, t.code, 2, t.name);
+        // A quarter turn that will not lock fails inside Vimo_FlipRotate, with 5.
+        for (Fault fault : {Fault::Creation, Fault::Lock}) {
+            ExpectCleanRun([&] { return Rotate(t.source, t.rotation, 0); }, t.successes, t.code, 2, t.name, fault);
+        }
     }
 }
 

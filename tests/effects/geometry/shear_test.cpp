@@ -225,12 +225,14 @@ TEST(Shear, ErrorCodes) {
     };
     for (const Case& t : cases) {
         for (const char* method : {"Vimo_ShearHorizontal", "Vimo_ShearVertical"}) {
-            ExpectCleanRun(
-                [&] {
-                    return t.masked ? ShearMasked(method, t.source, t.width, 2, t.shear)
-                                    : ShearFramed(method, t.source, t.width, 2, t.shear, 0);
-                },
-                t.successes, t.code, 2, t.name + std::string(" ") + method);
+            for (Fault fault : {Fault::Creation, Fault::Lock}) {
+                ExpectCleanRun(
+                    [&] {
+                        return t.masked ? ShearMasked(method, t.source, t.width, 2, t.shear)
+                                        : ShearFramed(method, t.source, t.width, 2, t.shear, 0);
+                    },
+                    t.successes, t.code, 2, t.name + std::string(" ") + method, fault);
+            }
         }
     }
 }

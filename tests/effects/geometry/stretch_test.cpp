@@ -162,9 +162,12 @@ TEST(Stretch, EveryStageFailsCleanly) {
         {"result", masked, 6, 5},     {"result's mask", masked, 7, 5}, {"masked succeeds", masked, 8, 0},
     };
     for (const Case& t : cases) {
-        // At most two pictures besides the source, with their masks, live at once.
-        ExpectCleanRun([&] { return Stretch(t.source, 5, 7); }, t.successes, t.code,
-                       t.source.get() == masked.get() ? 4 : 2, t.name);
+        // At most two pictures besides the source, with their masks, live at once; a stage that
+        // is made but will not lock fails as one that is not made.
+        for (Fault fault : {Fault::Creation, Fault::Lock}) {
+            ExpectCleanRun([&] { return Stretch(t.source, 5, 7); }, t.successes, t.code,
+                           t.source.get() == masked.get() ? 4 : 2, t.name, fault);
+        }
     }
 }
 
