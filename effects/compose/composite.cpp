@@ -71,13 +71,16 @@ void MixRun(const uint8_t* in, const uint8_t* over, uint8_t* out, int32_t count,
     if constexpr (std::is_same_v<F, Pixel16>) {
         for (; count - x >= loops::kBlock; x += loops::kBlock) {
             const ptrdiff_t at = ptrdiff_t(x) * 2;
-            uint32_t s[loops::kBlock], o[loops::kBlock];
-            ReadBlock<F>(in + at, s);
-            ReadBlock<F>(over + at, o);
-            for (int32_t i = 0; i < loops::kBlock; ++i) {
-                s[i] = MixColours(o[i], s[i], w.overlay, w.source);
+            Planes16 s, o;
+            ReadPlanes16(in + at, s);
+            ReadPlanes16(over + at, o);
+            for (int32_t c = 0; c < 3; ++c) {
+                for (int32_t i = 0; i < loops::kBlock; ++i) {
+                    s.channel[c][i] = uint16_t(
+                        uint16_t(uint16_t(o.channel[c][i] * w.overlay) + uint16_t(s.channel[c][i] * w.source)) >> 8);
+                }
             }
-            WriteBlock<F>(s, out + at);
+            WritePlanes16(s, out + at);
         }
     }
     for (; x < count; ++x) {
@@ -135,11 +138,24 @@ inline uint32_t MaskMix(uint32_t overlay, uint32_t source, uint32_t m) {
     return MixColours(overlay, source, w, 256 - w);
 }
 
-// The mask mix of a block of colours in place in `s`; weight 0 keeps the source colour.
-void MaskMixBlock(uint32_t* __restrict s, const uint32_t* __restrict o, const uint32_t* __restrict w) {
+// The mask mix of a block of 16-bit pixels channel by channel in 16-bit lanes; weight 0 gives
+// (source × 256) >> 8, the source channel itself.
+void MaskMixPlanes(const uint8_t* __restrict in, const uint8_t* __restrict over, uint8_t* __restrict out,
+                   const uint32_t* __restrict weights) {
+    Planes16 s, o;
+    ReadPlanes16(in, s);
+    ReadPlanes16(over, o);
+    uint16_t w[loops::kBlock];
     for (int32_t k = 0; k < loops::kBlock; ++k) {
-        s[k] = w[k] == 0 ? s[k] : MaskMix(o[k], s[k], w[k]);
+        w[k] = uint16_t(weights[k] + (weights[k] >> 7));  // 128..255 raised by one
     }
+    for (int32_t c = 0; c < 3; ++c) {
+        for (int32_t k = 0; k < loops::kBlock; ++k) {
+            s.channel[c][k] = uint16_t(
+                uint16_t(uint16_t(o.channel[c][k] * w[k]) + uint16_t(s.channel[c][k] * uint16_t(256 - w[k]))) >> 8);
+        }
+    }
+    WritePlanes16(s, out);
 }
 
 // The mask mix of a block of 24- or 32-bit pixels byte by byte in 16-bit lanes, each byte with
@@ -184,15 +200,12 @@ void CompositeMaskTyped(const LockedPicture& source, const LockedPicture& overla
         int32_t i = 0;
         for (; count - i >= loops::kBlock; i += loops::kBlock) {
             const ptrdiff_t at = ptrdiff_t(i) * F::kBytes;
-            uint32_t s[loops::kBlock], o[loops::kBlock], w[loops::kBlock];
-            ReadBlock<F>(from + at, s);
-            ReadBlock<F>(over + at, o);
+            uint32_t w[loops::kBlock];
             for (int32_t k = 0; k < loops::kBlock; ++k) {
                 w[k] = weight(m, maskFirst + i + k);
             }
             if constexpr (std::is_same_v<F, Pixel16>) {
-                MaskMixBlock(s, o, w);
-                WriteBlock<F>(s, to + at);
+                MaskMixPlanes(from + at, over + at, to + at, w);
             } else {
                 MaskMixBytes<F::kBytes>(from + at, over + at, to + at, w);
             }

@@ -62,14 +62,20 @@ void TransitionTyped(const LockedPicture& source, const LockedPicture& a, const 
         if constexpr (std::is_same_v<F, Pixel16>) {
             for (; width - x >= loops::kBlock; x += loops::kBlock) {
                 const ptrdiff_t at = ptrdiff_t(x) * 2;
-                uint32_t cs[loops::kBlock], ca[loops::kBlock], cb[loops::kBlock];
-                ReadBlock<F>(s + at, cs);
-                ReadBlock<F>(ra + at, ca);
-                ReadBlock<F>(rb + at, cb);
-                for (int32_t i = 0; i < loops::kBlock; ++i) {
-                    cs[i] = TransitionColours(cs[i], ca[i], cb[i], w);
+                Planes16 ps, pa, pb;
+                ReadPlanes16(s + at, ps);
+                ReadPlanes16(ra + at, pa);
+                ReadPlanes16(rb + at, pb);
+                const uint16_t wa = uint16_t(w.overlay), wb = uint16_t(w.source);
+                for (int32_t c = 0; c < 3; ++c) {
+                    for (int32_t i = 0; i < loops::kBlock; ++i) {
+                        const uint16_t sv = ps.channel[c][i];
+                        const uint16_t p = uint16_t(uint16_t(wa * sv) + uint16_t(wb * pb.channel[c][i])) >> 8;
+                        const uint16_t q = uint16_t(uint16_t(wb * sv) + uint16_t(wa * pa.channel[c][i])) >> 8;
+                        ps.channel[c][i] = uint16_t(uint16_t(uint16_t(p * wb) + uint16_t(q * wa)) >> 8);
+                    }
                 }
-                WriteBlock<F>(cs, out + at);
+                WritePlanes16(ps, out + at);
             }
         }
         for (; x < width; ++x) {

@@ -44,6 +44,31 @@ void WriteBlock(const uint32_t* __restrict colours, uint8_t* __restrict pixels) 
     }
 }
 
+// kBlock 16-bit pixels as three planes of channel values (blue, green, red; each its five bits
+// shifted left by 3, as the codec reads them), and back (bit 15 written 0): 16-bit lanes, in which
+// products of a channel and a weight up to 256 fit.
+struct Planes16 {
+    uint16_t channel[3][loops::kBlock];
+};
+
+inline void ReadPlanes16(const uint8_t* __restrict pixels, Planes16& planes) {
+    for (int32_t i = 0; i < loops::kBlock; ++i) {
+        const uint16_t w = uint16_t(pixels[2 * i] | pixels[2 * i + 1] << 8);
+        planes.channel[0][i] = uint16_t((w & 31) << 3);
+        planes.channel[1][i] = uint16_t(((w >> 5) & 31) << 3);
+        planes.channel[2][i] = uint16_t(((w >> 10) & 31) << 3);
+    }
+}
+
+inline void WritePlanes16(const Planes16& planes, uint8_t* __restrict pixels) {
+    for (int32_t i = 0; i < loops::kBlock; ++i) {
+        const uint16_t w =
+            uint16_t((planes.channel[2][i] >> 3) << 10 | (planes.channel[1][i] >> 3) << 5 | planes.channel[0][i] >> 3);
+        pixels[2 * i] = uint8_t(w);
+        pixels[2 * i + 1] = uint8_t(w >> 8);
+    }
+}
+
 // Copies `count` pixels from pixel `from` of a source row to pixel `to` of a result row through
 // ReadColor and WriteColor.
 inline void CopyPixelsReference(const LockedPicture& source, const uint8_t* in, int32_t from,
