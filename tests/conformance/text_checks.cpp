@@ -164,6 +164,17 @@ void Layouts(HFONT font, const std::string& name, int lineHeight) {
         const std::string label = name + "." + c.label;
         Line(label + ".result", drawn.result);
         Line(label + ".lines", Lines(canvas, font, c.text, c.rect, c.format, lineHeight, drawn));
+        // DrawTextW over the same text in UTF-16 draws the same.
+        const std::basic_string<WCHAR> units(c.text, c.text + std::strlen(c.text));
+        canvas.Clear(RGB(255, 255, 255));
+        HGDIOBJ old = SelectObject(canvas.Dc(), font);
+        SetBkMode(canvas.Dc(), TRANSPARENT);
+        RECT rect = c.rect;
+        Drawn drawnWide;
+        drawnWide.result = DrawTextW(canvas.Dc(), units.c_str(), static_cast<int>(units.size()), &rect, c.format);
+        drawnWide.pixels = canvas.Pixels();
+        SelectObject(canvas.Dc(), old);
+        Flag(label + ".wide_same", drawnWide.result == drawn.result && drawnWide.pixels == drawn.pixels);
     }
     // Alignment: where the ink moves against the same text drawn at the top left.
     struct Aligned {

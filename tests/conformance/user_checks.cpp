@@ -109,6 +109,21 @@ void Windows() {
     ScreenToClient(child, &point);
     Line("window.screen_to_client", std::to_string(point.x) + "," + std::to_string(point.y));
 
+    // A window DC keeps what is drawn into it: a pattern copied in and read back.
+    {
+        Canvas pattern(6, 4);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        RECT half = {0, 0, 3, 4};
+        FillRect(pattern.Dc(), &half, red);
+        DeleteObject(red);
+        HDC windowDc = GetDC(child);
+        Flag("window_dc.blit_in", BitBlt(windowDc, 2, 3, 6, 4, pattern.Dc(), 0, 0, SRCCOPY) != FALSE);
+        Canvas back(10, 8);
+        Flag("window_dc.blit_out", BitBlt(back.Dc(), 0, 0, 10, 8, windowDc, 0, 0, SRCCOPY) != FALSE);
+        Line("window_dc.release", ReleaseDC(child, windowDc));
+        back.PrintRows("window_dc.back");
+    }
+
     // Window longs.
     Line("long.userdata.first", static_cast<long long>(SetWindowLongA(child, GWL_USERDATA, 1234)));
     Line("long.userdata.get", static_cast<long long>(GetWindowLongA(child, GWL_USERDATA)));
