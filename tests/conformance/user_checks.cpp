@@ -281,6 +281,10 @@ void ScrollBars() {
         Line(name + ".info", Info(bar));
         Line(name + ".set_pos.previous", SetScrollPos(bar, SB_CTL, 9, FALSE));
         Line(name + ".set_pos", GetScrollPos(bar, SB_CTL));
+        SetInfo(bar, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 50, 20, 25, &result);
+        SetInfo(bar, SIF_RANGE, r.low, r.high, 0, 0, &result);
+        Line(name + ".by_info.result", result);
+        Line(name + ".by_info", Info(bar));
         DestroyWindow(bar);
     }
     bar = NewBar();
