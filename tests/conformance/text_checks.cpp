@@ -1,6 +1,7 @@
 // Text in gdi32 and user32 for one face both sides have ("MS Sans Serif" standing for
 // Liberation Sans): extents, line heights, DT_WORDBREAK's line breaks, where DT_END_ELLIPSIS
 // cuts and the alignment offsets, each seen as the ink that DrawText leaves on white.
+#include <algorithm>
 #include <cstring>
 
 #include "tests/conformance/report.h"
@@ -104,18 +105,25 @@ std::string Lines(Canvas& canvas, HFONT font, const std::string& text, RECT rect
     return out;
 }
 
-// The first inked column and row, "-" when nothing is inked.
-std::string InkCorner(const Drawn& drawn, int width, int height) {
-    int left = width, top = height;
+// The smallest rectangle holding every pixel that `in` picks (right and bottom inclusive);
+// empty when none is picked.
+struct Bounds {
+    int left, top, right, bottom;
+    bool Empty() const { return right < left; }
+};
+
+template <typename Pick>
+Bounds BoundsOf(const std::vector<COLORREF>& pixels, int width, int height, Pick in) {
+    Bounds bounds = {width, height, -1, -1};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            if (Inked(drawn.pixels[static_cast<size_t>(y * width + x)])) {
-                left = x < left ? x : left;
-                top = y < top ? y : top;
+            if (in(pixels[static_cast<size_t>(y * width + x)])) {
+                bounds = {std::min(bounds.left, x), std::min(bounds.top, y), std::max(bounds.right, x),
+                          std::max(bounds.bottom, y)};
             }
         }
     }
-    return left == width ? std::string("-") : std::to_string(left) + "," + std::to_string(top);
+    return bounds;
 }
 
 void Extents(HFONT font, const std::string& name) {
@@ -186,20 +194,15 @@ void Layouts(HFONT font, const std::string& name, int lineHeight) {
     for (const char* text : {"Grid", "Wide column title"}) {
         const RECT rect = {3, 2, 104, 43};
         const UINT base = DT_SINGLELINE | DT_NOPREFIX;
-        const std::string start = InkCorner(Draw(canvas, font, text, rect, base), 120, 120);
+        const Bounds start = BoundsOf(Draw(canvas, font, text, rect, base).pixels, 120, 120, Inked);
         for (const Aligned& a : aligned) {
             const Drawn drawn = Draw(canvas, font, text, rect, base | a.format);
-            const std::string corner = InkCorner(drawn, 120, 120);
-            const size_t comma = corner.find(','), startComma = start.find(',');
+            const Bounds ink = BoundsOf(drawn.pixels, 120, 120, Inked);
             const std::string label = name + ".align." + a.label + "[" + text + "]";
             Line(label + ".result", drawn.result);
-            if (comma == std::string::npos || startComma == std::string::npos) {
-                Line(label + ".offset", "-");
-                continue;
-            }
-            Line(label + ".offset",
-                 std::to_string(std::stoi(corner) - std::stoi(start)) + "," +
-                     std::to_string(std::stoi(corner.substr(comma + 1)) - std::stoi(start.substr(startComma + 1))));
+            Line(label + ".offset", ink.Empty() || start.Empty() ? std::string("-")
+                                                                  : std::to_string(ink.left - start.left) + "," +
+                                                                        std::to_string(ink.top - start.top));
         }
     }
 }
@@ -212,21 +215,11 @@ void Opaque(HFONT font, const std::string& name) {
     SetTextColor(canvas.Dc(), RGB(0, 0, 255));
     RECT rect = {5, 4, 55, 28};
     DrawTextA(canvas.Dc(), "Tab", -1, &rect, DT_SINGLELINE | DT_NOPREFIX);
-    const std::vector<COLORREF> pixels = canvas.Pixels();
-    int left = canvas.Width(), right = -1, top = canvas.Height(), bottom = -1;
-    for (int y = 0; y < canvas.Height(); ++y) {
-        for (int x = 0; x < canvas.Width(); ++x) {
-            if (pixels[static_cast<size_t>(y * canvas.Width() + x)] == RGB(255, 255, 0)) {
-                left = x < left ? x : left;
-                right = x > right ? x : right;
-                top = y < top ? y : top;
-                bottom = y > bottom ? y : bottom;
-            }
-        }
-    }
-    Line(name + ".opaque_box", right < 0 ? std::string("-")
-                                         : std::to_string(left) + "," + std::to_string(top) + ".." +
-                                               std::to_string(right) + "," + std::to_string(bottom));
+    const Bounds box = BoundsOf(canvas.Pixels(), canvas.Width(), canvas.Height(),
+                                [](COLORREF pixel) { return pixel == RGB(255, 255, 0); });
+    Line(name + ".opaque_box", box.Empty() ? std::string("-")
+                                           : std::to_string(box.left) + "," + std::to_string(box.top) + ".." +
+                                                 std::to_string(box.right) + "," + std::to_string(box.bottom));
     SelectObject(canvas.Dc(), old);
 }
 
