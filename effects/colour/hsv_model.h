@@ -42,19 +42,21 @@ inline Largest LargestChannel(int red, int green, int blue) {
     return green >= blue ? Largest::kGreen : Largest::kBlue;
 }
 
-// Written with selections rather than branches: the loops run it on pixels of any colour.
+// Written with masks rather than branches: the loops run it on pixels of any colour, whose largest
+// channel follows no pattern.
 inline Hsv RgbToHsv(int red, int green, int blue) {
-    const Largest largest = LargestChannel(red, green, blue);
-    const int v = std::max({red, green, blue});
-    const int m = std::min({red, green, blue});
+    const int v = std::max(red, std::max(green, blue));
+    const int m = std::min(red, std::min(green, blue));
     const int d = v - m;
-    if (v == 0 || d == 0) {
+    if (d == 0) {
         return {-1, 0, int16_t(v)};
     }
-    const bool isRed = largest == Largest::kRed;
-    const bool isGreen = largest == Largest::kGreen;
-    const int difference = isRed ? green - blue : (isGreen ? blue - red : red - green);
-    const int base = isRed ? 0 : (isGreen ? 2048 : 4096);
+    // All ones for the largest channel (ties to red, then green), zero for the others.
+    const int redLargest = -int(red == v);
+    const int greenLargest = -int(green == v) & ~redLargest;
+    const int blueLargest = ~(redLargest | greenLargest);
+    const int difference = (redLargest & (green - blue)) | (greenLargest & (blue - red)) | (blueLargest & (red - green));
+    const int base = (greenLargest & 2048) | (blueLargest & 4096);
     const int h = base + DivideSmall(difference * 1024, d);
     return {int16_t(h < 0 ? h + kHueTurn : h), int16_t(DivideSmall(d * 1024, v)), int16_t(v)};
 }
@@ -66,12 +68,13 @@ inline uint32_t HsvToRgb(int h, int s, int v) {
     }
     // (R, G, B) per sector as indexes into {v, p, q or t}: the odd sectors use q, the even t.
     static constexpr uint8_t kSectors[6][3] = {{0, 2, 1}, {2, 0, 1}, {1, 0, 2}, {1, 2, 0}, {2, 1, 0}, {0, 1, 2}};
-    const int sector = h / 1024;
-    const int f = h % 1024;
-    const int p = ((1024 - s) * v) / 1024;
-    const int q = ((1048576 - s * f) * v) / 1048576;
-    const int t = ((1048576 - (1024 - f) * s) * v) / 1048576;
-    const int values[3] = {v, p, sector % 2 == 1 ? q : t};
+    // Every term is non-negative (h ≥ 0, s ≤ 1023, f ≤ 1023), so the divisions are shifts.
+    const int sector = h >> 10;
+    const int f = h & 1023;
+    const int p = ((1024 - s) * v) >> 10;
+    const int q = ((1048576 - s * f) * v) >> 20;
+    const int t = ((1048576 - (1024 - f) * s) * v) >> 20;
+    const int values[3] = {v, p, (sector & 1) != 0 ? q : t};
     const uint8_t* pick = kSectors[sector];
     return uint32_t(values[pick[0]]) << 16 | uint32_t(values[pick[1]]) << 8 | uint32_t(values[pick[2]]);
 }
