@@ -66,6 +66,19 @@ void SystemChecks() {
                       static_cast<unsigned>(GetGValue(value)), static_cast<unsigned>(GetBValue(value)));
         Line(name, colour);
     }
+    HDC screen = GetDC(nullptr);
+    const struct {
+        const char* name;
+        int index;
+    } caps[] = {{"LOGPIXELSX", LOGPIXELSX}, {"LOGPIXELSY", LOGPIXELSY}, {"BITSPIXEL", BITSPIXEL},
+                {"PLANES", PLANES},         {"HORZRES", HORZRES},       {"VERTRES", VERTRES}};
+    for (const auto& cap : caps) {
+        Line(std::string("device_caps.") + cap.name, GetDeviceCaps(screen, cap.index));
+    }
+    Line("device_caps.screen_dc_type", GetObjectType(screen));
+    ReleaseDC(nullptr, screen);
+    Line("double_click_time", GetDoubleClickTime());
+    Flag("tick_count.moves_or_runs", GetTickCount() != 0);
     Line("muldiv.round", MulDiv(7, 3, 2));
     Line("muldiv.negative", MulDiv(-7, 3, 2));
     Line("muldiv.zero", MulDiv(5, 3, 0));
