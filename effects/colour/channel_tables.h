@@ -55,12 +55,9 @@ struct TableOp {
             for (int32_t x = from; x <= to; ++x, p += F::kBytes, q += F::kBytes) {
                 F::Write(q, uint32_t(red[p[2]]) << 16 | uint32_t(green[p[1]]) << 8 | blue[p[0]]);
             }
-        } else if constexpr (std::is_same_v<F, Pixel16>) {
-            tables->words.Run(*this, in, out, from, to);
         } else {
-            for (int32_t x = from; x <= to; ++x) {
-                F::Write(out + ptrdiff_t(x) * F::kBytes, (*this)(F::Read(in + ptrdiff_t(x) * F::kBytes)));
-            }
+            static_assert(std::is_same_v<F, Pixel16>, "the frame runs 16-, 24- and 32-bit formats only");
+            tables->words.Run(*this, in, out, from, to);
         }
     }
 };

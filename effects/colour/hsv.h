@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <type_traits>
 #include <span>
+#include <type_traits>
 
 #include "effects/colour/hsv_model.h"
 #include "effects/colour/word_table.h"

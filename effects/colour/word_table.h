@@ -13,22 +13,6 @@ namespace vimo {
 
 class WordTable {
 public:
-    // The table of `adjust` (colour → colour), made on the first call; null when there is no
-    // memory for it. Every call of one table must pass the same adjustment.
-    template <typename Adjust>
-    const uint16_t* Get(const Adjust& adjust) const {
-        if (!made_) {
-            made_ = true;
-            words_.reset(new (std::nothrow) uint16_t[kWords]);
-            if (words_ != nullptr) {
-                for (uint32_t w = 0; w < kWords; ++w) {
-                    words_[w] = uint16_t(Pixel16::ToWord(adjust(Pixel16::FromWord(w))));
-                }
-            }
-        }
-        return words_.get();
-    }
-
     // Pixels [from, to] of a 16-bit run through `adjust`: by the table when there is one.
     template <typename Adjust>
     void Run(const Adjust& adjust, const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
@@ -45,6 +29,23 @@ public:
 
 private:
     static constexpr uint32_t kWords = 32768;
+
+    // The table of `adjust` (colour → colour), made on the first call; null when there is no
+    // memory for it. Every call of one table must pass the same adjustment.
+    template <typename Adjust>
+    const uint16_t* Get(const Adjust& adjust) const {
+        if (!made_) {
+            made_ = true;
+            words_.reset(new (std::nothrow) uint16_t[kWords]);
+            if (words_ != nullptr) {
+                for (uint32_t w = 0; w < kWords; ++w) {
+                    words_[w] = uint16_t(Pixel16::ToWord(adjust(Pixel16::FromWord(w))));
+                }
+            }
+        }
+        return words_.get();
+    }
+
     mutable bool made_ = false;
     mutable std::unique_ptr<uint16_t[]> words_;
 };
