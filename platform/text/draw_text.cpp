@@ -175,8 +175,9 @@ BOOL ExtentCommon(HDC handle, const std::u32string& string, SIZE* size) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // No characters measure 0 x 0.
     size->cx = LONG(std::min<int64_t>(text::TextWidth(*font, string), INT32_MAX));
-    size->cy = font->Height();
+    size->cy = string.empty() ? 0 : font->Height();
     return TRUE;
 }
 

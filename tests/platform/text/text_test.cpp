@@ -293,6 +293,19 @@ TEST_F(Canvas, WordBreakDrawsLinesBelowEachOther) {
     EXPECT_LE(ink.bottom, 28);
 }
 
+TEST_F(Canvas, NoCharactersMeasureZeroByZero) {
+    for (int count : {0, 3}) {
+        SIZE size{-1, -1};
+        ASSERT_TRUE(GetTextExtentPoint32A(dc_, "abc", count, &size));
+        EXPECT_EQ(size.cx, count * 7);
+        EXPECT_EQ(size.cy, count == 0 ? 0 : 14);
+        size = SIZE{-1, -1};
+        ASSERT_TRUE(GetTextExtentPoint32W(dc_, WIDE_TEXT("abc"), count, &size));
+        EXPECT_EQ(size.cx, count * 7);
+        EXPECT_EQ(size.cy, count == 0 ? 0 : 14);
+    }
+}
+
 TEST_F(Canvas, WideAndAnsiDrawTheSamePixels) {
     RECT rect{2, 2, 118, 58};
     DrawTextA(dc_, "Grid & cells \xE9", -1, &rect, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER);
