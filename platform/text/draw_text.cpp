@@ -102,8 +102,11 @@ int DrawTextCommon(HDC handle, const std::u32string& string, LPRECT rect, UINT f
     if (font == nullptr) {
         return 0;
     }
-    const int64_t width = int64_t(rect->right) - rect->left;
     const int64_t lineHeight = font->Height();
+    if (string.empty()) {
+        return int(lineHeight);
+    }
+    const int64_t width = int64_t(rect->right) - rect->left;
     const std::vector<text::LaidLine> lines = text::LayOut(*font, string, format, width);
 
     int64_t y = rect->top;
@@ -212,9 +215,13 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
 }
 
 // Draws text in a rectangle; returns the height of the text (0 on failure). A count of -1
-// means the string ends at its zero.
+// means the string ends at its zero. Empty text is one line high, except that DrawTextA
+// with a count of 0 returns 0 at once.
 int WINAPI DrawTextA(HDC dc, LPCSTR string, int count, LPRECT rect, UINT format) {
-    if (string == nullptr && count != 0) {
+    if (count == 0) {
+        return 0;
+    }
+    if (string == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

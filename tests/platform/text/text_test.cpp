@@ -293,6 +293,17 @@ TEST_F(Canvas, WordBreakDrawsLinesBelowEachOther) {
     EXPECT_LE(ink.bottom, 28);
 }
 
+TEST_F(Canvas, EmptyTextIsOneLineHighButForAnAnsiCountOfZero) {
+    RECT rect{0, 0, 100, 40};
+    EXPECT_EQ(DrawTextA(dc_, "", 0, &rect, DT_SINGLELINE), 0);
+    EXPECT_EQ(DrawTextA(dc_, "abc", 0, &rect, DT_SINGLELINE), 0);
+    EXPECT_EQ(DrawTextA(dc_, nullptr, 0, &rect, DT_SINGLELINE), 0);
+    EXPECT_EQ(DrawTextA(dc_, "", -1, &rect, DT_SINGLELINE), 14);
+    EXPECT_EQ(DrawTextW(dc_, WIDE_TEXT(""), 0, &rect, DT_SINGLELINE), 14);
+    EXPECT_EQ(DrawTextW(dc_, WIDE_TEXT(""), -1, &rect, 0), 14);
+    EXPECT_EQ(Ink().right, 0);  // nothing drawn
+}
+
 TEST_F(Canvas, NoCharactersMeasureZeroByZero) {
     for (int count : {0, 3}) {
         SIZE size{-1, -1};
