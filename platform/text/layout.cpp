@@ -48,40 +48,45 @@ struct Range {
     size_t end;
 };
 
-// Breaks one paragraph between words: a line ends before the word that would cross `width`;
-// a word wider than the line stays whole on a line of its own. Spaces at a break are dropped.
+// The end of the first word from `begin` (spaces before it included).
+size_t FirstWordEnd(const std::u32string& text, size_t begin, size_t end) {
+    while (begin < end && text[begin] == U' ') {
+        ++begin;
+    }
+    while (begin < end && text[begin] != U' ') {
+        ++begin;
+    }
+    return begin;
+}
+
+// Breaks one paragraph between words: a line ends at the last run of spaces that fits on it
+// whole, before the character (space or not) that would cross `width`; a first word that does
+// not fit, with the spaces after it, stays whole on a line of its own. Spaces at a break are
+// dropped.
 void BreakWords(const Font& font, const std::u32string& text, Range paragraph, int64_t width,
                 std::vector<Range>* lines) {
     size_t start = paragraph.begin;
     do {
         int64_t used = 0;
-        size_t lastSpace = SIZE_MAX;
-        size_t j = start;
+        size_t runStart = SIZE_MAX;
+        size_t breakAt = SIZE_MAX;
         size_t end = paragraph.end;
-        size_t next = paragraph.end;
-        for (; j < paragraph.end; ++j) {
+        for (size_t j = start; j < paragraph.end; ++j) {
             const char32_t c = text[j];
-            const int64_t advance = font.Advance(c);
             if (c == U' ') {
-                lastSpace = j;
-            } else if (used + advance > width && j > start) {
-                if (lastSpace != SIZE_MAX) {
-                    end = lastSpace;
-                    next = lastSpace;
-                } else {
-                    while (j < paragraph.end && text[j] != U' ') {
-                        ++j;
-                    }
-                    end = j;
-                    next = j;
-                }
+                runStart = runStart == SIZE_MAX ? j : runStart;
+            } else if (runStart != SIZE_MAX) {
+                breakAt = runStart;
+                runStart = SIZE_MAX;
+            }
+            const int64_t advance = font.Advance(c);
+            if (used + advance > width && j > start) {
+                end = breakAt != SIZE_MAX ? breakAt : FirstWordEnd(text, start, paragraph.end);
                 break;
             }
             used += advance;
         }
-        while (end > start && text[end - 1] == U' ' && next != paragraph.end) {
-            --end;
-        }
+        size_t next = end;
         while (next < paragraph.end && text[next] == U' ') {
             ++next;
         }

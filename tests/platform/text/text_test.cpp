@@ -106,6 +106,13 @@ TEST_F(Layout, BreaksLinesAsTheFormatSays) {
         {U"one two three", wrap, 90, L{U"one two", U"three"}},
         {U"abcdefghij kl", wrap, 35, L{U"abcdefghij", U"kl"}},           // a long word stays whole
         {U"ab   cd", wrap, 21, L{U"ab", U"cd"}},                        // spaces at a break go
+        // A line broken at spaces fits with all of them; the last line without its end.
+        {U"ab cd ef", wrap, 35, L{U"ab", U"cd ef"}},                    // "ab cd " is 42
+        {U"ab cd ef", wrap, 42, L{U"ab cd", U"ef"}},
+        {U"ab cd", wrap, 35, L{U"ab cd"}},
+        {U"a b   c", wrap, 35, L{U"a", U"b   c"}},                      // "a b   " is 42
+        {U"ab cd ", wrap, 35, L{U"ab", U"cd "}},                        // the last space crosses
+        {U" ab cd", wrap, 14, L{U"", U"ab", U"cd"}},                    // " ab" is 21
         {U"a\r\nb\nc\rd", DT_NOPREFIX, 100, L{U"a", U"b", U"c", U"d"}},
         {U"a\r\nb\nc\rd", DT_SINGLELINE | DT_NOPREFIX, 100, L{U"abcd"}},
         {U"one two", DT_SINGLELINE | DT_WORDBREAK | DT_NOPREFIX, 7, L{U"one two"}},
