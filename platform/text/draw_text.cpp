@@ -107,7 +107,7 @@ int DrawTextCommon(HDC handle, const std::u32string& string, LPRECT rect, UINT f
         return int(lineHeight);
     }
     const int64_t width = int64_t(rect->right) - rect->left;
-    const std::vector<text::LaidLine> lines = text::LayOut(*font, string, format, width);
+    std::vector<text::LaidLine> lines = text::LayOut(*font, string, format, width);
 
     int64_t y = rect->top;
     if ((format & DT_SINGLELINE) != 0) {
@@ -117,7 +117,16 @@ int DrawTextCommon(HDC handle, const std::u32string& string, LPRECT rect, UINT f
             y = int64_t(rect->bottom) - lineHeight;
         }
     }
-    const int64_t height = y - rect->top + int64_t(lines.size()) * lineHeight;
+    // Lines are laid out down to the first one that crosses the bottom, that one included.
+    size_t shown = 0;
+    for (int64_t top = y; shown < lines.size(); top += lineHeight) {
+        ++shown;
+        if (top + lineHeight > rect->bottom) {
+            break;
+        }
+    }
+    lines.resize(shown);
+    const int64_t height = y - rect->top + int64_t(shown) * lineHeight;
 
     platform::user::Painter painter(handle);
     if (!painter.Ok()) {

@@ -300,6 +300,34 @@ TEST_F(Canvas, WordBreakDrawsLinesBelowEachOther) {
     EXPECT_LE(ink.bottom, 28);
 }
 
+// Lines of 14 pixels: the lines laid out end with the first one whose bottom passes the
+// rectangle's, and the result is their height.
+TEST_F(Canvas, TheResultCountsLinesDownToTheFirstPastTheBottom) {
+    struct Case {
+        LONG top;
+        LONG bottom;
+        UINT format;
+        int height;
+    };
+    const Case cases[] = {
+        {0, 14, DT_NOPREFIX, 28},   // the second line starts at the bottom and is the last
+        {0, 13, DT_NOPREFIX, 14},
+        {0, 27, DT_NOPREFIX, 28},
+        {0, 28, DT_NOPREFIX, 42},
+        {0, 0, DT_NOPREFIX, 14},    // the first line always
+        {0, -5, DT_NOPREFIX, 14},
+        {5, 19, DT_NOPREFIX, 28},   // from the rectangle's top
+        {0, 60, DT_NOPREFIX, 56},   // all four
+        {0, 14, DT_WORDBREAK | DT_NOPREFIX, 28},
+    };
+    for (const Case& c : cases) {
+        RECT rect{0, c.top, 100, c.bottom};
+        EXPECT_EQ(DrawTextA(dc_, "a\nb\nc\nd", -1, &rect, c.format), c.height) << c.top << " " << c.bottom;
+    }
+    RECT rect{0, 0, 14, 20};
+    EXPECT_EQ(DrawTextA(dc_, "ab cd ef gh", -1, &rect, DT_WORDBREAK | DT_NOPREFIX), 28);
+}
+
 TEST_F(Canvas, EmptyTextIsOneLineHighButForAnAnsiCountOfZero) {
     RECT rect{0, 0, 100, 40};
     EXPECT_EQ(DrawTextA(dc_, "", 0, &rect, DT_SINGLELINE), 0);
