@@ -11,11 +11,12 @@
 
 namespace platform::user {
 
-// A scroll bar control's values and what the mouse is doing to it.
+// A scroll bar control's values and what the mouse is doing to it. A new control's range
+// is empty (0..0).
 struct ScrollState {
     enum class Part : uint8_t { None, LineUp, PageUp, Thumb, PageDown, LineDown };
     int min = 0;
-    int max = 100;
+    int max = 0;
     UINT page = 0;
     int pos = 0;
     int trackPos = 0;

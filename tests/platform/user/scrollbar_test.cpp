@@ -26,6 +26,7 @@ protected:
         bar_ = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 16, 116, parent_,
                                nullptr, nullptr, nullptr);
         ASSERT_NE(bar_, nullptr);
+        SetScrollRange(bar_, SB_CTL, 0, 100, FALSE);
         g_seen.clear();
     }
     void TearDown() override {
@@ -61,14 +62,22 @@ protected:
 
 using Scroll = std::vector<std::pair<int, int>>;
 
-TEST_F(ScrollBars, PositionsStayWithinTheRangeAndPage) {
-    int minimum = -1;
-    int maximum = -1;
-    ASSERT_TRUE(GetScrollRange(bar_, SB_CTL, &minimum, &maximum));
-    EXPECT_EQ(minimum, 0);
-    EXPECT_EQ(maximum, 100);
-    EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 0);
+TEST_F(ScrollBars, ANewBarHasAnEmptyRangeAndNoThumb) {
+    HWND bar = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 20, 0, 16, 116, parent_,
+                               nullptr, nullptr, nullptr);
+    SCROLLINFO read{sizeof(SCROLLINFO), SIF_ALL, -1, -1, 7, -1, -1};
+    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &read));
+    EXPECT_EQ(read.nMin, 0);
+    EXPECT_EQ(read.nMax, 0);
+    EXPECT_EQ(read.nPage, 0u);
+    EXPECT_EQ(read.nPos, 0);
+    EXPECT_EQ(SetScrollPos(bar, SB_CTL, 5, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+    EXPECT_EQ(PictureOf(bar).At(8, 58), Xrgb(GetSysColor(COLOR_SCROLLBAR)));  // track, no thumb
+    DestroyWindow(bar);
+}
 
+TEST_F(ScrollBars, PositionsStayWithinTheRangeAndPage) {
     EXPECT_TRUE(SetScrollRange(bar_, SB_CTL, 1, 82, TRUE));
     EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 1);  // the position follows the range
     struct Case {
@@ -242,6 +251,7 @@ TEST_F(ScrollBars, HorizontalBarsSendHorizontalMessages) {
     DestroyWindow(bar_);
     bar_ = CreateWindowExA(0, "ScrollBar", nullptr, WS_CHILD | WS_VISIBLE, 0, 100, 116, 16, parent_, nullptr, nullptr,
                            nullptr);
+    SetScrollRange(bar_, SB_CTL, 0, 100, FALSE);
     g_seen.clear();
     Click(5, 108);
     Click(110, 108);
