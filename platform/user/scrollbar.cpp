@@ -38,6 +38,13 @@ int64_t MaxPosition(const ScrollState& state) {
     return int64_t(state.max) - std::max<int64_t>(int64_t(state.page) - 1, 0);
 }
 
+// A minimum above the maximum leaves the range empty at 0..0.
+void SetRange(ScrollState* state, int minimum, int maximum) {
+    const bool inverted = minimum > maximum;
+    state->min = inverted ? 0 : minimum;
+    state->max = inverted ? 0 : maximum;
+}
+
 void ClampPosition(ScrollState* state) {
     state->pos = int(std::clamp<int64_t>(state->pos, state->min, std::max<int64_t>(state->min, MaxPosition(*state))));
 }
@@ -410,19 +417,19 @@ int WINAPI GetScrollPos(HWND window, int bar) {
     return state == nullptr ? 0 : state->pos;
 }
 
-// Sets the range (at most MAXLONG wide, minimum not above maximum); the position follows.
+// Sets the range (at most MAXLONG wide; a minimum above the maximum empties it to 0..0);
+// the page and position follow.
 BOOL WINAPI SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL) {
     user::ScrollState* state = user::BarOf(window, bar);
     if (state == nullptr) {
         return FALSE;
     }
-    if (minimum > maximum || int64_t(maximum) - minimum > INT32_MAX) {
+    if (int64_t(maximum) - minimum > INT32_MAX) {
         SetLastError(ERROR_INVALID_SCROLLBAR_RANGE);
         return FALSE;
     }
-    state->min = minimum;
-    state->max = maximum;
-    state->page = UINT(std::min<int64_t>(state->page, int64_t(maximum) - minimum + 1));
+    user::SetRange(state, minimum, maximum);
+    state->page = UINT(std::min<int64_t>(state->page, int64_t(state->max) - state->min + 1));
     user::ClampPosition(state);
     user::Paint(window);
     return TRUE;
@@ -438,7 +445,8 @@ BOOL WINAPI GetScrollRange(HWND window, int bar, LPINT minimum, LPINT maximum) {
     return TRUE;
 }
 
-// Sets what the mask names (an invalid range is left as it was); returns the position.
+// Sets what the mask names (a range wider than MAXLONG is left as it was, an inverted one
+// empties it to 0..0); returns the position.
 int WINAPI SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL) {
     if (info == nullptr || !user::ValidSize(info->cbSize)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -448,9 +456,8 @@ int WINAPI SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL) {
     if (state == nullptr) {
         return 0;
     }
-    if ((info->fMask & SIF_RANGE) != 0 && info->nMin <= info->nMax && int64_t(info->nMax) - info->nMin <= INT32_MAX) {
-        state->min = info->nMin;
-        state->max = info->nMax;
+    if ((info->fMask & SIF_RANGE) != 0 && int64_t(info->nMax) - info->nMin <= INT32_MAX) {
+        user::SetRange(state, info->nMin, info->nMax);
     }
     if ((info->fMask & SIF_PAGE) != 0) {
         state->page = info->nPage;

@@ -2,6 +2,8 @@
 // drag sends to the parent, and the bar's drawing (thumb placement, disabled look).
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/win32.h"
 #include "tests/platform/user/leak_guard.h"
 #include "tests/platform/user/recorder.h"
@@ -50,6 +52,12 @@ protected:
         PlatformMouseButton(100 + x, 100 + y, 0, TRUE);
         PlatformMouseButton(100 + x, 100 + y, 0, FALSE);
     }
+    // GetScrollInfo's min, max, page, pos and track position.
+    static std::array<int, 5> Values(HWND bar) {
+        SCROLLINFO read{sizeof(SCROLLINFO), SIF_ALL, -1, -1, 7, -1, -1};
+        EXPECT_TRUE(GetScrollInfo(bar, SB_CTL, &read));
+        return {read.nMin, read.nMax, int(read.nPage), read.nPos, read.nTrackPos};
+    }
     int TrackPos() {
         SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
         EXPECT_TRUE(GetScrollInfo(bar_, SB_CTL, &info));
@@ -65,12 +73,7 @@ using Scroll = std::vector<std::pair<int, int>>;
 TEST_F(ScrollBars, ANewBarHasAnEmptyRangeAndNoThumb) {
     HWND bar = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 20, 0, 16, 116, parent_,
                                nullptr, nullptr, nullptr);
-    SCROLLINFO read{sizeof(SCROLLINFO), SIF_ALL, -1, -1, 7, -1, -1};
-    ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &read));
-    EXPECT_EQ(read.nMin, 0);
-    EXPECT_EQ(read.nMax, 0);
-    EXPECT_EQ(read.nPage, 0u);
-    EXPECT_EQ(read.nPos, 0);
+    EXPECT_EQ(Values(bar), (std::array<int, 5>{0, 0, 0, 0, 0}));
     EXPECT_EQ(SetScrollPos(bar, SB_CTL, 5, TRUE), 0);
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
     EXPECT_EQ(PictureOf(bar).At(8, 58), Xrgb(GetSysColor(COLOR_SCROLLBAR)));  // track, no thumb
@@ -93,23 +96,30 @@ TEST_F(ScrollBars, PositionsStayWithinTheRangeAndPage) {
 
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 95, 0};
     EXPECT_EQ(SetScrollInfo(bar_, SB_CTL, &info, TRUE), 90);  // the page's last row is 99
-    SCROLLINFO read{sizeof(SCROLLINFO), SIF_ALL, -1, -1, 0, -1, -1};
-    ASSERT_TRUE(GetScrollInfo(bar_, SB_CTL, &read));
-    EXPECT_EQ(read.nMin, 0);
-    EXPECT_EQ(read.nMax, 99);
-    EXPECT_EQ(read.nPage, 10u);
-    EXPECT_EQ(read.nPos, 90);
-    EXPECT_EQ(read.nTrackPos, 90);
+    EXPECT_EQ(Values(bar_), (std::array<int, 5>{0, 99, 10, 90, 90}));
     info = SCROLLINFO{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, 1000, 0, 0};
     SetScrollInfo(bar_, SB_CTL, &info, TRUE);  // a page larger than the range is cut to it
-    GetScrollInfo(bar_, SB_CTL, &read);
-    EXPECT_EQ(read.nPage, 100u);
-    EXPECT_EQ(read.nPos, 0);
+    EXPECT_EQ(Values(bar_), (std::array<int, 5>{0, 99, 100, 0, 0}));
+}
+
+// From 0..50, page 20, position 25, a minimum above the maximum leaves 0..0 with a page of 1
+// and the position 0, whether SetScrollRange or SetScrollInfo sets it.
+TEST_F(ScrollBars, InvertedRangesEmptyTheBar) {
+    const SCROLLINFO start{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 50, 20, 25, 0};
+    const std::array<int, 5> empty{0, 0, 1, 0, 0};
+    SetScrollInfo(bar_, SB_CTL, &start, TRUE);
+    EXPECT_TRUE(SetScrollRange(bar_, SB_CTL, 40, 10, TRUE));
+    EXPECT_EQ(Values(bar_), empty);
+    EXPECT_EQ(SetScrollPos(bar_, SB_CTL, 9, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 0);
+
+    SetScrollInfo(bar_, SB_CTL, &start, TRUE);
+    const SCROLLINFO inverted{sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, 10, 0, 0, 50, 0};
+    EXPECT_EQ(SetScrollInfo(bar_, SB_CTL, &inverted, TRUE), 0);
+    EXPECT_EQ(Values(bar_), empty);
 }
 
 TEST_F(ScrollBars, BadRequestsFail) {
-    EXPECT_FALSE(SetScrollRange(bar_, SB_CTL, 5, 4, TRUE));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_SCROLLBAR_RANGE);
     EXPECT_FALSE(SetScrollRange(bar_, SB_CTL, INT32_MIN, INT32_MAX, TRUE));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_SCROLLBAR_RANGE);
     int minimum = 0;
@@ -121,8 +131,8 @@ TEST_F(ScrollBars, BadRequestsFail) {
     SCROLLINFO info{20, SIF_ALL, 0, 0, 0, 0, 0};
     EXPECT_FALSE(GetScrollInfo(bar_, SB_CTL, &info));
     EXPECT_EQ(SetScrollInfo(bar_, SB_CTL, nullptr, TRUE), 0);
-    // An invalid range in SetScrollInfo leaves the range as it was.
-    info = SCROLLINFO{sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, 10, 0, 0, 50, 0};
+    // A range wider than MAXLONG in SetScrollInfo leaves the range as it was.
+    info = SCROLLINFO{sizeof(SCROLLINFO), SIF_RANGE | SIF_POS, INT32_MIN, INT32_MAX, 0, 50, 0};
     EXPECT_EQ(SetScrollInfo(bar_, SB_CTL, &info, TRUE), 50);
     GetScrollRange(bar_, SB_CTL, &minimum, &maximum);
     EXPECT_EQ(minimum, 0);
