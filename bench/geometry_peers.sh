@@ -9,22 +9,7 @@
 # PEERS_ROUNDS (default 3): rounds of one measurement of each; every figure is the median.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
-bench=$build/bench/geometry_bench
-rounds=${PEERS_ROUNDS:-3}
-py=/usr/bin/python3  # Debian's, which python3-opencv installs into
-[[ -x $bench ]] || { echo "geometry_peers.sh: no $bench (build the target geometry_bench first)" >&2; exit 2; }
-
-if ! $py -c 'import cv2, numpy' 2>/dev/null; then
-    echo "geometry_peers.sh: installing python3-opencv" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends python3 python3-opencv python3-numpy >/dev/null
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/peer_setup.sh" geometry_bench 3 "${1:-}"
 
 # One measurement of each OpenCV call: one warm-up call, then the median of five; prints
 # "name seconds megapixels" lines (megapixels of the source).

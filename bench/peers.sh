@@ -9,22 +9,7 @@
 # both alike; every figure is the median over the rounds.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
-bench=$build/bench/adjust_rgb_bench
-rounds=${PEERS_ROUNDS:-5}
-py=/usr/bin/python3  # Debian's, which python3-opencv installs into (not a python3 found earlier on PATH)
-[[ -x $bench ]] || { echo "peers.sh: no $bench (build the target adjust_rgb_bench first)" >&2; exit 2; }
-
-if ! $py -c 'import cv2, numpy' 2>/dev/null; then
-    echo "peers.sh: installing python3-opencv" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends python3 python3-opencv python3-numpy >/dev/null
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/peer_setup.sh" adjust_rgb_bench 5 "${1:-}"
 
 # One measurement of OpenCV: a deterministic random picture, one warm-up call, then the median
 # of seven timed calls; prints "name seconds" lines.

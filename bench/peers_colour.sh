@@ -12,23 +12,8 @@
 # both alike; every figure is the median over the rounds. PEERS_BITS (default 24): our depths.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
-bench=$build/bench/colour_bench
-rounds=${PEERS_ROUNDS:-3}
+source "$(dirname "${BASH_SOURCE[0]}")/peer_setup.sh" colour_bench 3 "${1:-}"
 bits=${PEERS_BITS:-24}
-py=/usr/bin/python3  # Debian's, which python3-opencv installs into
-[[ -x $bench ]] || { echo "peers_colour.sh: no $bench (build the target colour_bench first)" >&2; exit 2; }
-
-if ! $py -c 'import cv2, numpy' 2>/dev/null; then
-    echo "peers_colour.sh: installing python3-opencv" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends python3 python3-opencv python3-numpy >/dev/null
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # One measurement of each OpenCV call: a deterministic random picture and mask, one warm-up
 # call, then the median of five timed calls; prints "name seconds" lines.

@@ -13,23 +13,8 @@
 # both alike; every figure is the median over the rounds. PEERS_BITS (default "16|24|32"): our depths.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
-bench=$build/bench/compose_bench
-rounds=${PEERS_ROUNDS:-3}
+source "$(dirname "${BASH_SOURCE[0]}")/peer_setup.sh" compose_bench 3 "${1:-}"
 bits=${PEERS_BITS:-16|24|32}
-py=/usr/bin/python3  # Debian's, which python3-opencv installs into
-[[ -x $bench ]] || { echo "peers_compose.sh: no $bench (build the target compose_bench first)" >&2; exit 2; }
-
-if ! $py -c 'import cv2, numpy' 2>/dev/null; then
-    echo "peers_compose.sh: installing python3-opencv" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends python3 python3-opencv python3-numpy >/dev/null
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # One measurement of each OpenCV call on deterministic random 24-bit pictures and an 8-bit mask:
 # one warm-up call, then the median of five timed calls; prints "name seconds" lines.
