@@ -341,7 +341,7 @@ void ButtonUp(HWND handle) {
 ScrollState* BarOf(HWND handle, int bar) {
     Window* window = Find(handle);
     if (window == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     if (bar != SB_CTL || window->scroll == nullptr) {

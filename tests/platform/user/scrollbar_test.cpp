@@ -127,7 +127,17 @@ TEST_F(ScrollBars, BadRequestsFail) {
     EXPECT_FALSE(GetScrollRange(bar_, SB_VERT, &minimum, &maximum));
     EXPECT_EQ(GetLastError(), ERROR_NO_SCROLLBARS);
     EXPECT_FALSE(GetScrollRange(parent_, SB_CTL, &minimum, &maximum));
-    EXPECT_EQ(SetScrollPos(reinterpret_cast<HWND>(0x4321), SB_CTL, 3, TRUE), 0);
+    // A handle that names no window, or a destroyed one.
+    HWND dead = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD, 0, 0, 16, 116, parent_, nullptr, nullptr, nullptr);
+    DestroyWindow(dead);
+    for (HWND gone : {reinterpret_cast<HWND>(0x4321), dead}) {
+        SetLastError(0);
+        EXPECT_EQ(SetScrollPos(gone, SB_CTL, 3, TRUE), 0);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+        SetLastError(0);
+        EXPECT_EQ(GetScrollPos(gone, SB_CTL), 0);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    }
     SCROLLINFO info{20, SIF_ALL, 0, 0, 0, 0, 0};
     EXPECT_FALSE(GetScrollInfo(bar_, SB_CTL, &info));
     EXPECT_EQ(SetScrollInfo(bar_, SB_CTL, nullptr, TRUE), 0);
