@@ -1,5 +1,6 @@
 // DrawFrameControl for check boxes in the classic look: a sunken square, a white (or, pushed or
-// inactive, grey) inside, and the classic check mark; a three-state check draws grey.
+// inactive, grey) inside, and the classic check mark; a three-state check draws grey on a
+// dithered inside.
 #include <algorithm>
 
 #include "platform/system/system.h"
@@ -9,6 +10,21 @@
 namespace {
 
 constexpr UINT kButtonTypeMask = 0x00FFu;
+
+// The mixed state's inside: button face where x + y is even, window colour where it is odd.
+void Dither(const platform::user::Painter& painter, const platform::user::Box& inside) {
+    const platform::user::Box area = inside.Intersect(painter.Clip());
+    if (area.Empty()) {
+        return;
+    }
+    painter.Fill(area, GetSysColor(COLOR_BTNFACE));
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    for (int64_t y = area.top; y < area.bottom; ++y) {
+        for (int64_t x = area.left + ((area.left + y + 1) & 1); x < area.right; x += 2) {
+            painter.Pixel(x, y, window);
+        }
+    }
+}
 
 }  // namespace
 
@@ -41,7 +57,11 @@ BOOL WINAPI DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
     const bool inactive = (state & DFCS_INACTIVE) != 0;
     const bool pushed = (state & DFCS_PUSHED) != 0;
     const bool mixed = kind == DFCS_BUTTON3STATE && (state & DFCS_CHECKED) != 0;
-    painter.Fill(inside, GetSysColor(inactive || pushed || mixed ? COLOR_BTNFACE : COLOR_WINDOW));
+    if (mixed && !inactive && !pushed) {
+        Dither(painter, inside);
+    } else {
+        painter.Fill(inside, GetSysColor(inactive || pushed ? COLOR_BTNFACE : COLOR_WINDOW));
+    }
     if ((state & DFCS_CHECKED) != 0) {
         const COLORREF colour = GetSysColor(inactive || mixed ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT);
         painter.Limit(inside);

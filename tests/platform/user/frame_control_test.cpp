@@ -43,7 +43,6 @@ TEST_F(FrameControl, CheckBoxesDrawEachState) {
         {DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_PUSHED, face, text},
         {DFCS_BUTTONCHECK | DFCS_PUSHED, face, face},
         {DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE, face, shadow},
-        {DFCS_BUTTON3STATE | DFCS_CHECKED, face, shadow},
         {DFCS_BUTTON3STATE, window, window},
     };
     for (const Case& c : cases) {
@@ -60,6 +59,30 @@ TEST_F(FrameControl, CheckBoxesDrawEachState) {
         EXPECT_EQ(GetPixel(dc_, 9, 3), c.check) << c.state;
         EXPECT_EQ(GetPixel(dc_, 9, 6), c.inside) << c.state;
     }
+}
+
+// The mixed state at {left, 1, left + 14, 15}: the inside (left + 2 .. left + 11, rows 3..12)
+// is face where x + y is even in the DC and window where odd, whatever the box's place; the
+// grey mark covers rows 4..10 only.
+TEST_F(FrameControl, TheMixedStateDithersItsInside) {
+    const COLORREF window = GetSysColor(COLOR_WINDOW);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const LONG left : {1, 2}) {
+        RECT box{left, 1, left + 14, 15};
+        ASSERT_TRUE(DrawFrameControl(dc_, &box, DFC_BUTTON, DFCS_BUTTON3STATE | DFCS_CHECKED));
+        for (const int y : {3, 12}) {
+            for (int x = left + 2; x < left + 12; ++x) {
+                EXPECT_EQ(GetPixel(dc_, x, y), (x + y) % 2 == 0 ? face : window) << left << ": " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(GetPixel(dc_, left + 3, 7), GetSysColor(COLOR_BTNSHADOW));  // the mark's first column
+        EXPECT_EQ(GetPixel(dc_, left + 12, 3), GetSysColor(COLOR_3DLIGHT));   // the inner edge
+    }
+    // Pushed, the inside is plain face.
+    RECT box{1, 1, 15, 15};
+    ASSERT_TRUE(DrawFrameControl(dc_, &box, DFC_BUTTON, DFCS_BUTTON3STATE | DFCS_CHECKED | DFCS_PUSHED));
+    EXPECT_EQ(GetPixel(dc_, 4, 3), face);
+    EXPECT_EQ(GetPixel(dc_, 3, 3), face);
 }
 
 TEST_F(FrameControl, TheBoxIsTheLargestCentredSquare) {
