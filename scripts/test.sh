@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+bash tests/conformance/install_cross.sh  # the Windows build and the Wine comparison
 build=${1:-build}
 flags=()
 [[ ${SANITIZE:-0} == 1 ]] && flags+=(-DVIMO_SANITIZE=ON)
