@@ -22,20 +22,21 @@ struct Sample {
 
 uint32_t Channel(uint32_t colour, int shift) { return (colour >> shift) & 255; }
 
-// (a × g + b × f) / 65535 for a, b ≤ 255 (f + g = 65535): exact below 2^32 without a division,
-// and never above 255, so the clamp to 255 is kept by construction.
-inline uint32_t Blend65535(uint32_t a, uint32_t b, uint32_t f, uint32_t g) {
-    const uint32_t n = a * g + b * f;
+// (a × g + b × f) / 65535 for a, b ≤ 255 and g = 65535 − f: exact below 2^32 without a division,
+// and never above 255, so the clamp to 255 is kept by construction. The sum is formed with one
+// product, a × 65535 + (b − a) × f, whose wrap-around in 32 bits cancels (the sum lies below 2^24).
+inline uint32_t Blend65535(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t n = (a << 16) - a + (b - a) * f;
     return (n + 1 + (n >> 16)) >> 16;
 }
 
 // Per channel (cur × g + prev × f) / 65535.
-uint32_t Mix(uint32_t cur, uint32_t prev, uint32_t f, uint32_t g) {
-    return Blend65535(Channel(cur, 16), Channel(prev, 16), f, g) << 16 |
-           Blend65535(Channel(cur, 8), Channel(prev, 8), f, g) << 8 | Blend65535(Channel(cur, 0), Channel(prev, 0), f, g);
+uint32_t Mix(uint32_t cur, uint32_t prev, uint32_t f) {
+    return Blend65535(Channel(cur, 16), Channel(prev, 16), f) << 16 |
+           Blend65535(Channel(cur, 8), Channel(prev, 8), f) << 8 | Blend65535(Channel(cur, 0), Channel(prev, 0), f);
 }
 
-uint32_t MixLevel(uint32_t cur, uint32_t prev, uint32_t f, uint32_t g) { return Blend65535(cur, prev, f, g); }
+uint32_t MixLevel(uint32_t cur, uint32_t prev, uint32_t f) { return Blend65535(cur, prev, f); }
 
 // The frame variant's trailing pixel: per channel (frame × g + last × f) >> 16, clamped.
 uint32_t Trail(uint32_t frame, uint32_t last, uint32_t f, uint32_t g) {
@@ -131,7 +132,7 @@ LineSpan SpanOf(int64_t offset, int32_t length, int32_t outLength) {
 
 // The pixel of a drawn position from the current source pixel and the one before it.
 Sample Drawn(const ShearPlan& plan, const LineSpan& s, const Sample& cur, const Sample& prev) {
-    return {Mix(cur.colour, prev.colour, s.f, s.g), plan.masked ? MixLevel(cur.mask, prev.mask, s.f, s.g) : 0};
+    return {Mix(cur.colour, prev.colour, s.f), plan.masked ? MixLevel(cur.mask, prev.mask, s.f) : 0};
 }
 
 // What stands before the first drawn pixel of a line: the frame (a line that starts inside the
@@ -147,7 +148,7 @@ Sample Leading(const ShearPlan& plan, const LineSpan& s, const Sample& first, Sr
 
 Sample Trailing(const ShearPlan& plan, const LineSpan& s, const Sample& last) {
     if (plan.masked) {
-        return {last.colour, MixLevel(kShearClearMask, last.mask, s.f, s.g)};
+        return {last.colour, MixLevel(kShearClearMask, last.mask, s.f)};
     }
     return {Trail(plan.frame, last.colour, s.f, s.g), 0};
 }
@@ -220,7 +221,7 @@ struct ByteInterior {
         uint8_t* o = out + ptrdiff_t(from) * kBytes;
         const ptrdiff_t count = ptrdiff_t(to - from) * kBytes;
         for (ptrdiff_t b = 0; b < count; ++b) {
-            o[b] = uint8_t(Blend65535(cur[b], cur[b - kBytes], s.f, s.g));
+            o[b] = uint8_t(Blend65535(cur[b], cur[b - kBytes], s.f));
         }
         if constexpr (kBytes == 4) {
             for (ptrdiff_t b = 3; b < count; b += 4) {
@@ -231,7 +232,7 @@ struct ByteInterior {
             const uint8_t* m = maskIn + i;
             uint8_t* mo = maskOut + from;
             for (ptrdiff_t b = 0; b < to - from; ++b) {
-                mo[b] = uint8_t(Blend65535(m[b], m[b - 1], s.f, s.g));
+                mo[b] = uint8_t(Blend65535(m[b], m[b - 1], s.f));
             }
         }
     }
@@ -270,6 +271,19 @@ void HorizontalLoop(const R& reader, const ShearPlan& plan, const LockedPicture&
 // side by side in one source row, so rows are read and written in order.
 constexpr int32_t kStrip = 512;
 
+// The rows of a strip where every column that shows a source column is drawn from two source
+// pixels inside the picture (byte channels): per column the distance from a row's start to its
+// source pixel and the fraction, so that such a row is a run of blends without tests.
+struct StripInterior {
+    int32_t from = 0;  // rows [from, to)
+    int32_t to = 0;
+    int32_t first = 0;  // columns [first, last) show source columns, the others are background
+    int32_t last = 0;
+    ptrdiff_t at[kStrip];      // source pixel of row y: top + at[n] − y × stride
+    ptrdiff_t maskAt[kStrip];  // the same in the mask
+    uint32_t f[kStrip];
+};
+
 template <typename R, typename W>
 void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& source,
                   const LockedPicture& destination, const LockedPicture* sourceMask,
@@ -281,42 +295,38 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
     const ptrdiff_t stride = source.stride();
     const uint8_t* const maskTop = plan.masked ? sourceMask->RowAddress(0) : nullptr;
     const ptrdiff_t maskStride = plan.masked ? sourceMask->stride() : 0;
+    StripInterior interior;
     for (int32_t left = 0; left < plan.outLines; left += kStrip) {
         const int32_t count = std::min(kStrip, plan.outLines - left);
         int32_t columns[kStrip];
         LineSpan spans[kStrip];
+        interior.from = 0;
+        interior.to = plan.outLength;
+        interior.first = count;
+        interior.last = 0;
         for (int32_t n = 0; n < count; ++n) {
             columns[n] = plan.SourceLine(left + n);
-            if (columns[n] >= 0) {
-                spans[n] = SpanOf(plan.Offset(columns[n]), plan.length, plan.outLength);
+            if (columns[n] < 0) {
+                continue;
             }
+            interior.first = std::min(interior.first, n);
+            interior.last = n + 1;
+            const LineSpan& span = spans[n] = SpanOf(plan.Offset(columns[n]), plan.length, plan.outLength);
+            // Row y reads source row y − whole and the one above it.
+            interior.from = std::max(interior.from, span.first + 1);
+            interior.to = std::min(interior.to, span.end);
+            interior.at[n] = ptrdiff_t(span.whole) * stride + ptrdiff_t(columns[n]) * R::kBytes;
+            interior.maskAt[n] = ptrdiff_t(span.whole) * maskStride + columns[n];
+            interior.f[n] = span.f;
         }
-        for (int32_t y = 0; y < plan.outLength; ++y) {
+        interior.from = std::min(interior.from, interior.to);
+        // Columns [from, to) of row y, each tested for where it lies.
+        auto edgeRow = [&](int32_t y, int32_t from, int32_t to) {
             uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
             uint8_t* maskOut = plan.masked ? destinationMask->RowAddress(y) + left : nullptr;
-            for (int32_t n = 0; n < count; ++n) {
+            for (int32_t n = from; n < to; ++n) {
                 const int32_t c = columns[n];
                 const LineSpan& span = spans[n];
-                if constexpr (kByteChannels<R, W>) {
-                    if (c >= 0 && y > span.first && y < span.end) {
-                        // Source row i and row i - 1, one stored row above it.
-                        const int32_t i = int32_t(span.start + (y - span.first));
-                        const uint8_t* cur = top - ptrdiff_t(i) * stride + ptrdiff_t(c) * R::kBytes;
-                        const uint8_t* prev = cur + stride;
-                        uint8_t* o = out + ptrdiff_t(n) * W::kBytes;
-                        for (int b = 0; b < 3; ++b) {
-                            o[b] = uint8_t(Blend65535(cur[b], prev[b], span.f, span.g));
-                        }
-                        if constexpr (W::kBytes == 4) {
-                            o[3] = 0;
-                        }
-                        if (maskOut != nullptr) {
-                            const uint8_t* m = maskTop - ptrdiff_t(i) * maskStride + c;
-                            maskOut[n] = uint8_t(Blend65535(m[0], m[maskStride], span.f, span.g));
-                        }
-                        continue;
-                    }
-                }
                 auto src = [&](int64_t i) {
                     const int32_t row = int32_t(i);
                     return Sample{reader.Read(top - ptrdiff_t(row) * stride + ptrdiff_t(c) * R::kBytes),
@@ -338,6 +348,42 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                     maskOut[n] = uint8_t(s.mask);
                 }
             }
+        };
+        int32_t y = 0;
+        if constexpr (kByteChannels<R, W>) {
+            for (; y < interior.from; ++y) {
+                edgeRow(y, 0, count);
+            }
+            for (; y < interior.to; ++y) {
+                edgeRow(y, 0, interior.first);
+                edgeRow(y, interior.last, count);
+                // Source row i = y − whole and row i − 1, one stored row above it.
+                const ptrdiff_t row = -ptrdiff_t(y) * stride;
+                uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
+                for (int32_t n = interior.first; n < interior.last; ++n) {
+                    const uint8_t* cur = top + (row + interior.at[n]);
+                    const uint8_t* prev = cur + stride;
+                    const uint32_t f = interior.f[n];
+                    uint8_t* o = out + ptrdiff_t(n) * W::kBytes;
+                    o[0] = uint8_t(Blend65535(cur[0], prev[0], f));
+                    o[1] = uint8_t(Blend65535(cur[1], prev[1], f));
+                    o[2] = uint8_t(Blend65535(cur[2], prev[2], f));
+                    if constexpr (W::kBytes == 4) {
+                        o[3] = 0;
+                    }
+                }
+                if (plan.masked) {
+                    const ptrdiff_t maskRow = -ptrdiff_t(y) * maskStride;
+                    uint8_t* maskOut = destinationMask->RowAddress(y) + left;
+                    for (int32_t n = interior.first; n < interior.last; ++n) {
+                        const uint8_t* m = maskTop + (maskRow + interior.maskAt[n]);
+                        maskOut[n] = uint8_t(Blend65535(m[0], m[maskStride], interior.f[n]));
+                    }
+                }
+            }
+        }
+        for (; y < plan.outLength; ++y) {
+            edgeRow(y, 0, count);
         }
     }
 }

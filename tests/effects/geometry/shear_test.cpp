@@ -259,8 +259,11 @@ TEST(DrawShear, FormatLoopsMatchTheCodecLoop) {
     std::uniform_int_distribution<int32_t> side(1, 80);
     const vimo::ShearDirection directions[] = {vimo::ShearDirection::Horizontal, vimo::ShearDirection::Vertical};
     for (int32_t bits : kSourceDepths) {
-        for (int round = 0; round < 5; ++round) {
-            const int32_t sw = side(rng), sh = side(rng);
+        for (int round = 0; round < 6; ++round) {
+            // The last round: a vertical shear wider than a strip of columns, most of their rows
+            // drawn inside the picture.
+            const bool wide = round == 5;
+            const int32_t sw = wide ? 600 : side(rng), sh = wide ? 150 : side(rng);
             const rt::ObjectRef picture = fxtest::RandomPicture(sw, sh, bits, rng, bits == 8 ? 200 : 0);
             // A grey mask takes the fixed-format loops, a 24-bit one the codec loop.
             const rt::ObjectRef mask =
@@ -273,8 +276,8 @@ TEST(DrawShear, FormatLoopsMatchTheCodecLoop) {
             LockedPicture sourceMask;
             ASSERT_TRUE(source.Lock(picture.get()));
             ASSERT_TRUE(sourceMask.Lock(mask.get(), true));
-            const int32_t w = side(rng), h = side(rng);
-            const double s = round == 0 ? 1.0 : (round == 1 ? -1.0 : shear(rng));
+            const int32_t w = wide ? 610 : side(rng), h = wide ? 190 : side(rng);
+            const double s = round == 0 ? 1.0 : (round == 1 ? -1.0 : (wide ? (bits % 16 == 0 ? 0.06 : -0.07) : shear(rng)));
             const uint32_t frame = uint32_t(rng());
             for (vimo::ShearDirection direction : directions) {
                 const std::string what = std::to_string(bits) + " bits " + std::to_string(sw) + "x" +
