@@ -66,8 +66,8 @@ std::span<const REALmethodDefinition> AverageContrastMethods() { return kContras
 std::span<const REALmethodDefinition> AverageHsvMethods() { return kHsvMethods; }
 std::span<const REALmethodDefinition> AverageRgbStatisticsMethods() { return kRgbMethods; }
 
-ContrastSums::ContrastSums(uint32_t center) {
-    const Channels c = ChannelsOf(center);
+ContrastSums::ContrastSums(uint32_t center) : centre(ChannelsOf(center)) {
+    const Channels c = centre;
     for (int value = 0; value < 256; ++value) {
         distanceRed[value] = uint8_t(std::abs(value - c.red));
         distanceGreen[value] = uint8_t(std::abs(value - c.green));

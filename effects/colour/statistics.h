@@ -8,6 +8,8 @@
 #include <span>
 
 #include "effects/colour/hsv_model.h"
+#include "effects/colour/parameters.h"
+#include "effects/colour/region_sums.h"
 #include "host/plugin_abi.h"
 
 namespace vimo {
@@ -29,11 +31,32 @@ struct ChannelSums {
         blue += colour & 255;
         ++count;
     }
+    // The pixels [from, to] of a row of format F: whole blocks by lanes, the tail pixel by pixel.
+    template <typename F>
+    void Run(const uint8_t* row, int32_t from, int32_t to) {
+        AddRun<F>(row, from, to, vimo::sums::Plain{}, *this);
+    }
+    // Adds the terms of a run by blocks to the totals, then hands the tail to `visit`.
+    template <typename F, typename Term, typename Visitor>
+    void AddRun(const uint8_t* row, int32_t from, int32_t to, const Term& term, Visitor& visit) {
+        const uint8_t* p = row + ptrdiff_t(from) * F::kBytes;
+        const int32_t length = to - from + 1;
+        uint64_t totals[3] = {};
+        const int32_t done = vimo::sums::AddBlocks<F>(p, length, term, totals);
+        blue += totals[0];
+        green += totals[1];
+        red += totals[2];
+        count += done;
+        for (int32_t x = done; x < length; ++x) {
+            visit(F::Read(p + ptrdiff_t(x) * F::kBytes));
+        }
+    }
 };
 
 // Sums of each channel's distance from its centre channel, the distances looked up.
 struct ContrastSums {
     explicit ContrastSums(uint32_t center);
+    Channels centre;
     uint8_t distanceRed[256];
     uint8_t distanceGreen[256];
     uint8_t distanceBlue[256];
@@ -43,6 +66,10 @@ struct ContrastSums {
         sums.green += distanceGreen[(colour >> 8) & 255];
         sums.blue += distanceBlue[colour & 255];
         ++sums.count;
+    }
+    template <typename F>
+    void Run(const uint8_t* row, int32_t from, int32_t to) {
+        sums.AddRun<F>(row, from, to, vimo::sums::Distance<F>(centre.red, centre.green, centre.blue), *this);
     }
 };
 

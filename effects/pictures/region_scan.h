@@ -26,9 +26,16 @@ void ScanLoopReference(const LockedPicture& source, const Selection& selection, 
 namespace loops {
 
 // The visitor is copied for each row, so that its sums can stay in registers while the row's bytes
-// are read, and copied back after it.
+// are read, and copied back after it. A visitor may bring its own run,
+// `visit.template Run<F>(row, from, to)`, which must come to what visiting the pixels gives.
 template <typename F, typename Visitor>
 void ScanLoop(const LockedPicture& source, const Selection& selection, Visitor& visit) {
+    if constexpr (requires(const uint8_t* row) { visit.template Run<F>(row, int32_t(0), int32_t(0)); }) {
+        for (int32_t y = selection.top; y <= selection.bottom; ++y) {
+            visit.template Run<F>(source.RowAddress(y), selection.left, selection.right);
+        }
+        return;
+    }
     for (int32_t y = selection.top; y <= selection.bottom; ++y) {
         const uint8_t* p = source.RowAddress(y) + ptrdiff_t(selection.left) * F::kBytes;
         Visitor row = visit;

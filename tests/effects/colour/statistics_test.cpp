@@ -208,4 +208,68 @@ TEST(Statistics, RegionLoopsMatchTheCodecLoop) {
     }
 }
 
+// The sums of a selection through the specialised loops (block lanes) and the codec loop.
+template <typename Sums>
+std::pair<Sums, Sums> BothSums(const rt::ObjectRef& picture, const vimo::Selection& selection, const Sums& start) {
+    vimo::LockedPicture source;
+    EXPECT_TRUE(source.Lock(picture.get()));
+    Sums fast = start, reference = start;
+    vimo::RunScanLoop(source, selection, fast);
+    vimo::ScanLoopReference(source, selection, reference);
+    return {fast, reference};
+}
+
+void ExpectSameSums(const vimo::ChannelSums& fast, const vimo::ChannelSums& reference, const std::string& what) {
+    EXPECT_EQ(fast.red, reference.red) << what;
+    EXPECT_EQ(fast.green, reference.green) << what;
+    EXPECT_EQ(fast.blue, reference.blue) << what;
+    EXPECT_EQ(fast.count, reference.count) << what;
+}
+
+TEST(Statistics, BlockSumsMatchTheCodecLoop) {
+    // Rows shorter than a block, with tails, and longer than a lane's run of 257 blocks.
+    std::mt19937 rng(77);
+    for (int32_t depth : {16, 24, 32}) {
+        for (int32_t width : {1, 15, 16, 17, 40, 4500}) {
+            const rt::ObjectRef picture = fxtest::RandomPicture(width, 3, depth, rng);
+            std::uniform_int_distribution<int32_t> x(0, width - 1), y(0, 2);
+            const int32_t x0 = x(rng), x1 = x(rng), y0 = y(rng), y1 = y(rng);
+            for (const vimo::Selection& selection :
+                 {vimo::Selection{0, 0, width - 1, 2},
+                  vimo::Selection{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}}) {
+                const std::string what = std::to_string(depth) + " bits, " + std::to_string(selection.left) + ".." +
+                                         std::to_string(selection.right) + " of " + std::to_string(width);
+                const auto [fast, reference] = BothSums(picture, selection, vimo::ChannelSums{});
+                ExpectSameSums(fast, reference, what);
+                const uint32_t center = uint32_t(rng()) & 0xFFFFFF;
+                const auto [fastDistance, referenceDistance] =
+                    BothSums(picture, selection, vimo::ContrastSums(center));
+                ExpectSameSums(fastDistance.sums, referenceDistance.sums, what + ", centre " + std::to_string(center));
+            }
+        }
+    }
+}
+
+TEST(Statistics, BlockLanesFoldBeforeTheyOverflow) {
+    // 4500 white pixels a row: 281 blocks, past the 257 a 16-bit lane holds at 255 each.
+    for (int32_t depth : {16, 24, 32}) {
+        const rt::ObjectRef white = fxtest::Host().newPicture(4500, 2, depth);
+        ASSERT_TRUE(white);
+        {
+            vimo::LockedPicture source;
+            ASSERT_TRUE(source.Lock(white.get()));
+            for (int32_t y = 0; y < 2; ++y) {
+                std::fill_n(source.RowAddress(y), 4500 * (depth / 8), uint8_t(255));
+            }
+        }
+        const uint64_t channel = depth == 16 ? 248 : 255;
+        const auto [fast, reference] = BothSums(white, vimo::Selection{0, 0, 4499, 1}, vimo::ChannelSums{});
+        EXPECT_EQ(fast.red, channel * 9000) << depth;
+        ExpectSameSums(fast, reference, std::to_string(depth));
+        const auto [far, farReference] = BothSums(white, vimo::Selection{0, 0, 4499, 1}, vimo::ContrastSums(0));
+        EXPECT_EQ(far.sums.blue, channel * 9000) << depth;
+        ExpectSameSums(far.sums, farReference.sums, std::to_string(depth));
+    }
+}
+
 }  // namespace
