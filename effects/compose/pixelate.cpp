@@ -137,12 +137,8 @@ REALpicture Pixelate(REALpicture sourcePicture, REALobject rectangle, int32_t pi
         return nullptr;
     }
     LockedPicture source;
-    if (!LockSource(source, sourcePicture)) {
-        return nullptr;
-    }
     Selection selection;
-    if (!ClipSelection(rectangle, source.width(), source.height(), &selection)) {
-        LastError = kErrorInvalidSelection;
+    if (!LockSelectedSource(source, sourcePicture, rectangle, &selection)) {
         return nullptr;
     }
     if (pixelation < 1) {

@@ -64,6 +64,17 @@ bool LockSource(LockedPicture& source, REALpicture picture) {
     return true;
 }
 
+bool LockSelectedSource(LockedPicture& source, REALpicture picture, REALobject rectangle, Selection* selection) {
+    if (!LockSource(source, picture)) {
+        return false;
+    }
+    if (!ClipSelection(rectangle, source.width(), source.height(), selection)) {
+        LastError = kErrorInvalidSelection;
+        return false;
+    }
+    return true;
+}
+
 bool LockRaisedResult(LockedPicture& result, const LockedPicture& source) {
     if (!LockNewResult(result, source.width(), source.height(), RaisedDepth(source.bitCount()))) {
         LastError = kErrorResultLock;

@@ -45,6 +45,10 @@ bool MaskFits(const LockedPicture& mask, const LockedPicture& source);
 // Step 3: locks the source (indexed, not owned); LastError 3 when it does not lock.
 bool LockSource(LockedPicture& source, REALpicture picture);
 
+// Steps 3 to 6 for an operation with a selection: locks the source (LastError 3 when it does not
+// lock) and clips the selection (LastError 29 when nothing is selected).
+bool LockSelectedSource(LockedPicture& source, REALpicture picture, REALobject rectangle, Selection* selection);
+
 // Step 7 for the colour operations: a locked result of the source's size and raised depth;
 // LastError 5 when there is none.
 bool LockRaisedResult(LockedPicture& result, const LockedPicture& source);
@@ -54,12 +58,8 @@ bool LockRaisedResult(LockedPicture& result, const LockedPicture& source);
 template <typename Op>
 REALpicture RunSelectionOperation(REALpicture sourcePicture, REALobject rectangle, const Op& op) {
     LockedPicture source;
-    if (!LockSource(source, sourcePicture)) {
-        return nullptr;
-    }
     Selection selection;
-    if (!ClipSelection(rectangle, source.width(), source.height(), &selection)) {
-        LastError = kErrorInvalidSelection;
+    if (!LockSelectedSource(source, sourcePicture, rectangle, &selection)) {
         return nullptr;
     }
     LockedPicture result;
