@@ -89,11 +89,13 @@ void MixRun(const uint8_t* in, const uint8_t* over, uint8_t* out, int32_t count,
     }
 }
 
-template <typename F>
-void CompositeTyped(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& result,
-                    const Placement& p, CompositeWeights weights) {
+// The row frame of the typed loops: rows outside the overlay area copied; in the others the
+// columns left and right of the area copied and `mix(in, over, out, y)` handed the area's first
+// source, overlay and result pixel.
+template <typename F, typename Mix>
+void PlacedRows(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& result,
+                const Placement& p, const Mix& mix) {
     const int32_t width = result.width();
-    const int32_t count = p.lastCol - p.firstCol + 1;
     for (int32_t y = 0; y < result.height(); ++y) {
         const uint8_t* in = source.RowAddress(y);
         uint8_t* out = result.RowAddress(y);
@@ -103,9 +105,18 @@ void CompositeTyped(const LockedPicture& source, const LockedPicture& overlay, c
         }
         const ptrdiff_t at = ptrdiff_t(p.firstCol) * F::kBytes;
         loops::CopyRun<F, F>(in, out, 0, p.firstCol);
-        MixRun<F>(in + at, OverlayStart(overlay, p, y, F::kBytes), out + at, count, weights);
+        mix(in + at, OverlayStart(overlay, p, y, F::kBytes), out + at, y);
         loops::CopyRun<F, F>(in, out, p.lastCol + 1, width);
     }
+}
+
+template <typename F>
+void CompositeTyped(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& result,
+                    const Placement& p, CompositeWeights weights) {
+    const int32_t count = p.lastCol - p.firstCol + 1;
+    PlacedRows<F>(source, overlay, result, p, [&](const uint8_t* in, const uint8_t* over, uint8_t* out, int32_t) {
+        MixRun<F>(in, over, out, count, weights);
+    });
 }
 
 // A mask's weight 0..255 at (row, x), in the mask's own format.
@@ -182,21 +193,10 @@ void MaskMixBytes(const uint8_t* __restrict in, const uint8_t* __restrict over, 
 template <typename F, typename Weight>
 void CompositeMaskTyped(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& mask,
                         const LockedPicture& result, const Placement& p, const Weight& weight) {
-    const int32_t width = result.width();
     const int32_t count = p.lastCol - p.firstCol + 1;
     const int32_t maskFirst = int32_t(int64_t(p.firstCol) - p.left);
-    for (int32_t y = 0; y < result.height(); ++y) {
-        const uint8_t* in = source.RowAddress(y);
-        uint8_t* out = result.RowAddress(y);
-        if (y < p.firstRow || y > p.lastRow) {
-            loops::CopyRun<F, F>(in, out, 0, width);
-            continue;
-        }
-        loops::CopyRun<F, F>(in, out, 0, p.firstCol);
-        const uint8_t* over = OverlayStart(overlay, p, y, F::kBytes);
+    PlacedRows<F>(source, overlay, result, p, [&](const uint8_t* from, const uint8_t* over, uint8_t* to, int32_t y) {
         const uint8_t* m = mask.RowAddress(int32_t(int64_t(y) - p.top));
-        const uint8_t* from = in + ptrdiff_t(p.firstCol) * F::kBytes;
-        uint8_t* to = out + ptrdiff_t(p.firstCol) * F::kBytes;
         int32_t i = 0;
         for (; count - i >= loops::kBlock; i += loops::kBlock) {
             const ptrdiff_t at = ptrdiff_t(i) * F::kBytes;
@@ -216,8 +216,7 @@ void CompositeMaskTyped(const LockedPicture& source, const LockedPicture& overla
             const uint32_t w = weight(m, maskFirst + i);
             F::Write(to + at, w == 0 ? s : MaskMix(F::Read(over + at), s, w));
         }
-        loops::CopyRun<F, F>(in, out, p.lastCol + 1, width);
-    }
+    });
 }
 
 // The reference loop of both composites: `inside(source colour, overlay row, overlay x, y)` gives
