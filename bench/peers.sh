@@ -14,9 +14,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/peer_setup.sh" adjust_rgb_bench 5 "${1:-}
 # One measurement of OpenCV: a deterministic random picture, one warm-up call, then the median
 # of seven timed calls; prints "name seconds" lines.
 cat >"$work/cv2_add.py" <<'PY'
-import statistics, sys, time
 import cv2
 import numpy as np
+import peer_runs
 
 cv2.setNumThreads(1)
 side = 4096
@@ -28,38 +28,22 @@ calls = {
     "cv2.add": lambda: cv2.add(picture, (float(blue), float(green), float(red), 0.0)),
     "cv2.LUT": lambda: cv2.LUT(picture, table),
 }
-for name, call in calls.items():
-    call()
-    times = []
-    for _ in range(7):
-        start = time.perf_counter()
-        out = call()
-        times.append(time.perf_counter() - start)
-        del out
-    print(name, statistics.median(times))
+peer_runs.time_calls(calls, 7)
 PY
 
 filter='^(BM_AdjustRGB/bits:24/mask:0/reuse:[01]|BM_PlainAddClamp/bits:24/reuse:[01])$'
-for ((round = 1; round <= rounds; round++)); do
-    echo "peers.sh: round $round of $rounds" >&2
-    "$bench" --benchmark_filter="$filter" --benchmark_format=json --benchmark_out_format=json \
-        --benchmark_out="$work/ours-$round.json" >/dev/null
-    $py "$work/cv2_add.py" >"$work/peer-$round.txt"
-done
+peer_rounds cv2_add.py --benchmark_filter="$filter"
 
 $py - "$work" "$rounds" <<'PY'
-import json, statistics, sys
+import statistics, sys
+import peer_runs
 work, rounds = sys.argv[1], int(sys.argv[2])
-megapixels = 4096 * 4096 / 1e6
-ours, peer = {}, {}
-for r in range(1, rounds + 1):
-    for b in json.load(open(f"{work}/ours-{r}.json"))["benchmarks"]:
-        if "error_occurred" in b:
-            sys.exit(f"peers.sh: {b['name']}: {b.get('error_message')}")
-        ours.setdefault(b["name"], []).append(b["MP"])
-    for line in open(f"{work}/peer-{r}.txt"):
-        name, seconds = line.split()
-        peer.setdefault(name, []).append(megapixels / float(seconds))
+ours = {}
+for b in peer_runs.our_benchmarks(work, rounds):
+    if "error_occurred" in b:
+        sys.exit(f"peers.sh: {b['name']}: {b.get('error_message')}")
+    ours.setdefault(b["name"], []).append(b["MP"])
+peer = peer_runs.peer_rates(work, rounds, 4096 * 4096 / 1e6)
 label = {
     "BM_AdjustRGB/bits:24/mask:0/reuse:1": "Vimo_AdjustRGB rect, memory reuse on",
     "BM_AdjustRGB/bits:24/mask:0/reuse:0": "Vimo_AdjustRGB rect, memory reuse off",

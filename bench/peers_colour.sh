@@ -18,9 +18,9 @@ bits=${PEERS_BITS:-24}
 # One measurement of each OpenCV call: a deterministic random picture and mask, one warm-up
 # call, then the median of five timed calls; prints "name seconds" lines.
 cat >"$work/cv2_colour.py" <<'PY'
-import statistics, time
 import cv2
 import numpy as np
+import peer_runs
 
 cv2.setNumThreads(1)
 side = 4096
@@ -49,41 +49,24 @@ calls = {
     "masked": masked_blend,
     "mean": lambda: cv2.mean(img),
 }
-for name, call in calls.items():
-    call()
-    times = []
-    for _ in range(5):
-        start = time.perf_counter()
-        out = call()
-        times.append(time.perf_counter() - start)
-        del out
-    print(name, statistics.median(times))
+peer_runs.time_calls(calls, 5)
 PY
 
 filter="^BM_Colour/op:[0-9]/bits:$bits/mask:[01]/reuse:[01]\$"
-for ((round = 1; round <= rounds; round++)); do
-    echo "peers_colour.sh: round $round of $rounds" >&2
-    "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_format=json \
-        --benchmark_out_format=json --benchmark_out="$work/ours-$round.json" >/dev/null
-    $py "$work/cv2_colour.py" >"$work/peer-$round.txt"
-done
+peer_rounds cv2_colour.py --benchmark_filter="$filter" --benchmark_min_time=0.2
 
 $py - "$work" "$rounds" "$bits" <<'PY'
-import json, statistics, sys
+import statistics, sys
+import peer_runs
 work, rounds, bits = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-megapixels = 4096 * 4096 / 1e6
-ours, peer = {}, {}
-for r in range(1, rounds + 1):
-    for b in json.load(open(f"{work}/ours-{r}.json"))["benchmarks"]:
-        if "error_occurred" in b:
-            continue  # the statistics have no mask form
-        form = "mask" if "/mask:1/" in b["name"] else "rect"
-        reuse = "reuse on" if b["name"].endswith("reuse:1") else "reuse off"
-        ours.setdefault((b["label"], form, reuse), []).append(b["MP/s"])
-    for line in open(f"{work}/peer-{r}.txt"):
-        name, seconds = line.split()
-        peer.setdefault(name, []).append(megapixels / float(seconds))
-peer = {k: statistics.median(v) for k, v in peer.items()}
+ours = {}
+for b in peer_runs.our_benchmarks(work, rounds):
+    if "error_occurred" in b:
+        continue  # the statistics have no mask form
+    form = "mask" if "/mask:1/" in b["name"] else "rect"
+    reuse = "reuse on" if b["name"].endswith("reuse:1") else "reuse off"
+    ours.setdefault((b["label"], form, reuse), []).append(b["MP/s"])
+peer = {k: statistics.median(v) for k, v in peer_runs.peer_rates(work, rounds, 4096 * 4096 / 1e6).items()}
 nearest = {
     "Vimo_AdjustContrast": "contrast", "Vimo_AdjustGamma": "gamma", "Vimo_AdjustHSV": "hsv",
     "Vimo_AdjustRGB": "matrix", "Vimo_AverageRGB": "average", "Vimo_GetAverageRGB": "mean",

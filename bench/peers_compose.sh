@@ -19,9 +19,9 @@ bits=${PEERS_BITS:-16|24|32}
 # One measurement of each OpenCV call on deterministic random 24-bit pictures and an 8-bit mask:
 # one warm-up call, then the median of five timed calls; prints "name seconds" lines.
 cat >"$work/cv2_compose.py" <<'PY'
-import statistics, time
 import cv2
 import numpy as np
+import peer_runs
 
 cv2.setNumThreads(1)
 side = 4096
@@ -60,40 +60,23 @@ calls = {
                                                  value=(0, 0, 255)),
     "copy": lambda: img.copy(),
 }
-for name, call in calls.items():
-    call()
-    times = []
-    for _ in range(5):
-        start = time.perf_counter()
-        out = call()
-        times.append(time.perf_counter() - start)
-        del out
-    print(name.replace(" ", "_"), statistics.median(times))
+peer_runs.time_calls(calls, 5)
 PY
 
 filter="^(BM_[A-Za-z]+/bits:($bits)/reuse:[01]|BM_CompareItself.*|BM_Memcmp.*)\$"
-for ((round = 1; round <= rounds; round++)); do
-    echo "peers_compose.sh: round $round of $rounds" >&2
-    "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_format=json \
-        --benchmark_out_format=json --benchmark_out="$work/ours-$round.json" >/dev/null
-    $py "$work/cv2_compose.py" >"$work/peer-$round.txt"
-done
+peer_rounds cv2_compose.py --benchmark_filter="$filter" --benchmark_min_time=0.2
 
 $py - "$work" "$rounds" <<'PY'
-import json, statistics, sys
+import statistics, sys
+import peer_runs
 work, rounds = sys.argv[1], int(sys.argv[2])
-megapixels = 4096 * 4096 / 1e6
-ours, peer = {}, {}
-for r in range(1, rounds + 1):
-    for b in json.load(open(f"{work}/ours-{r}.json"))["benchmarks"]:
-        if "error_occurred" in b:
-            sys.exit(f"peers_compose.sh: {b['name']}: {b.get('error_message')}")
-        ours.setdefault(b["name"], []).append(b["MP/s"])
-    for line in open(f"{work}/peer-{r}.txt"):
-        name, seconds = line.split()
-        peer.setdefault(name.replace("_", " "), []).append(megapixels / float(seconds))
+ours = {}
+for b in peer_runs.our_benchmarks(work, rounds):
+    if "error_occurred" in b:
+        sys.exit(f"peers_compose.sh: {b['name']}: {b.get('error_message')}")
+    ours.setdefault(b["name"], []).append(b["MP/s"])
 ours = {k: statistics.median(v) for k, v in ours.items()}
-peer = {k: statistics.median(v) for k, v in peer.items()}
+peer = {k: statistics.median(v) for k, v in peer_runs.peer_rates(work, rounds, 4096 * 4096 / 1e6).items()}
 peer["memcmp"] = ours.pop("BM_Memcmp/bits:24/reuse:1")
 nearest = {
     "Composite": "addWeighted", "CompositeWithMask": "blendLinear", "Threshold": "inRange+copyTo",
