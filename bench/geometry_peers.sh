@@ -64,7 +64,8 @@ PY
 
 for ((round = 1; round <= rounds; round++)); do
     echo "geometry_peers.sh: round $round of $rounds" >&2
-    "$bench" --benchmark_filter='mask:0/reuse:1$|FlipRotate.*reuse:1$|Direct.*reuse:1$|vertical:0/mask:0/reuse:1$' \
+    # One warm-up call first, as the peer gets: the first call of a size pays for fresh memory.
+    "$bench" --benchmark_min_warmup_time=0.1 --benchmark_filter='mask:0/reuse:1$|FlipRotate.*reuse:1$|Direct.*reuse:1$|vertical:0/mask:0/reuse:1$' \
         --benchmark_format=json --benchmark_out_format=json --benchmark_out="$work/ours-$round.json" >/dev/null
     $py "$work/cv2_geometry.py" >"$work/peer-$round.txt"
 done
