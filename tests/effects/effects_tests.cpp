@@ -38,6 +38,16 @@ int64_t LastError() {
     return Host().callGlobal("Vimo_GetLastError", none).value.integer;
 }
 
+std::vector<std::string> EntriesOf(const std::string& owner) {
+    std::vector<std::string> entries;
+    for (const rt::Host::Registration& entry : Host().registrations()) {
+        if (entry.owner == owner) {
+            entries.push_back(entry.declaration);
+        }
+    }
+    return entries;
+}
+
 rt::ObjectRef Rect(int32_t left, int32_t top, int32_t width, int32_t height) {
     rt::ObjectRef rect = Host().newInstance("Vimo_Rectangle");
     const rt::Value object = rt::Value::objectValue(rect);

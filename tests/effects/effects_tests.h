@@ -19,6 +19,8 @@ rt::Value Pic(const rt::ObjectRef& picture);
 // receiver.method(args); fails the test when no routine runs.
 rt::CallResult Call(const rt::ObjectRef& receiver, const std::string& method, std::vector<rt::Value> args);
 int64_t LastError();
+// The declarations registered for one owner ("picture", a class name, "" for globals), in order.
+std::vector<std::string> EntriesOf(const std::string& owner);
 
 // A Vimo_Rectangle with the four fields set.
 rt::ObjectRef Rect(int32_t left, int32_t top, int32_t width, int32_t height);

@@ -8,23 +8,13 @@
 
 namespace {
 
-std::vector<std::string> PictureEntries() {
-    std::vector<std::string> picture;
-    for (const rt::Host::Registration& entry : fxtest::Host().registrations()) {
-        if (entry.owner == "picture") {
-            picture.push_back(entry.declaration);
-        }
-    }
-    return picture;
-}
-
 TEST(ComposeRegistration, CompareBeforeTheContrastAdjustments) {
     const std::vector<std::string> expected = {
         "Vimo_Compare(compare as picture) as boolean",
         "Vimo_Compare(compare as picture, accelerated as boolean) as boolean",
         "Vimo_Difference(compare as picture) as picture",
     };
-    const std::vector<std::string> picture = PictureEntries();
+    const std::vector<std::string> picture = fxtest::EntriesOf("picture");
     const auto at = std::search(picture.begin(), picture.end(), expected.begin(), expected.end());
     ASSERT_NE(at, picture.end());
     ASSERT_NE(at + 3, picture.end());
@@ -62,7 +52,7 @@ TEST(ComposeRegistration, CompositeToTrimLast) {
         "Vimo_Trim(trim_rect as Vimo_Rectangle, frame_color as color, accelerated as boolean) as picture",
         "Vimo_BitDepth as integer",
     };
-    const std::vector<std::string> picture = PictureEntries();
+    const std::vector<std::string> picture = fxtest::EntriesOf("picture");
     ASSERT_GE(picture.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(picture.end() - ptrdiff_t(expected.size()), picture.end()), expected);
 }

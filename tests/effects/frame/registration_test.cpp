@@ -9,16 +9,7 @@ namespace {
 
 using Kind = rt::Host::Registration::Kind;
 
-// The entries of one owner, in registration order.
-std::vector<std::string> EntriesOf(const std::string& owner) {
-    std::vector<std::string> entries;
-    for (const rt::Host::Registration& entry : fxtest::Host().registrations()) {
-        if (entry.owner == owner) {
-            entries.push_back(entry.declaration);
-        }
-    }
-    return entries;
-}
+using fxtest::EntriesOf;
 
 TEST(Registration, RectangleClassEntries) {
     EXPECT_EQ(EntriesOf("Vimo_Rectangle"), (std::vector<std::string>{
