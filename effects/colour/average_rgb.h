@@ -2,9 +2,12 @@
 // colour, the pixel counting once and the colour with its weight.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
+#include "effects/colour/channel_tables.h"
 #include "host/plugin_abi.h"
 
 namespace vimo {
@@ -18,6 +21,50 @@ struct AverageCurve {
     int centre;
     int weight;
     int operator()(int value) const { return (value * 256 + centre * weight) / (weight + 256); }
+};
+
+// The rectangle form's op: single pixels and 16-bit runs through the tables of AverageCurve; runs
+// of 24- and 32-bit pixels compute the average by blocks of 16 pixels, which vectorise. There the
+// numerator (below 2^24) and the divisor are exact as floats, and their correctly rounded
+// quotient, below 256 and at least 1 / divisor short of the next integer, truncates to the
+// integer quotient: the tables' values.
+struct AverageOp {
+    AverageOp(const ChannelTables* tables, uint32_t center, int32_t red, int32_t green, int32_t blue);
+
+    TableOp table;
+    // By byte: blue, green, red, then the fourth byte, whose divisor makes every quotient 0.
+    float base[4];     // centre × weight
+    float divisor[4];  // weight + 256
+
+    uint32_t operator()(uint32_t colour) const { return table(colour); }
+
+    template <typename F>
+    void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
+        if constexpr (std::is_same_v<F, Pixel16>) {
+            table.Run<F>(in, out, from, to);
+        } else {
+            constexpr int kLanes = loops::kBlock * F::kBytes;
+            float blockBase[kLanes];
+            float blockDivisor[kLanes];
+            for (int lane = 0; lane < kLanes; ++lane) {
+                blockBase[lane] = base[lane % F::kBytes];
+                blockDivisor[lane] = divisor[lane % F::kBytes];
+            }
+            int32_t x = from;
+            for (; to - x + 1 >= loops::kBlock; x += loops::kBlock) {
+                Block<kLanes>(in + ptrdiff_t(x) * F::kBytes, out + ptrdiff_t(x) * F::kBytes, blockBase, blockDivisor);
+            }
+            loops::ApplyRunGeneric<F, F>(in, out, x, to, *this);
+        }
+    }
+
+    template <int kLanes>
+    static void Block(const uint8_t* __restrict in, uint8_t* __restrict out, const float* __restrict base,
+                      const float* __restrict divisor) {
+        for (int i = 0; i < kLanes; ++i) {
+            out[i] = uint8_t(int((float(in[i] * 256) + base[i]) / divisor[i]));
+        }
+    }
 };
 
 REALpicture AverageRgb(REALpicture source, REALobject rectangle, uint32_t center, double red, double green,

@@ -1,6 +1,10 @@
 // Vimo_AverageRGB and Vimo_AverageRGBWithMask: the worked averages, weight boundaries, the
-// Blend255 mask form, every error code in order, and the table loops against the formula.
+// Blend255 mask form, every error code in order, the table loops and the computed blocks against
+// the formula.
 #include "effects/colour/average_rgb.h"
+
+#include <array>
+
 #include "tests/effects/colour/colour_tests.h"
 
 namespace {
@@ -49,6 +53,63 @@ TEST(AverageRgb, AcceleratedOverloadsRunTheSameRoutine) {
 
 TEST(AverageRgb, LoopsMatchTheFormulaThroughTheCodecLoop) {
     ExpectCurveLoopsMatch<vimo::AverageCurve, vimo::TableBlend255Op, false>(31);
+}
+
+TEST(AverageRgb, ComputedBlocksGiveTheIntegerQuotient) {
+    // Every weight and channel value, for centres at both ends and the middle.
+    std::array<uint8_t, 48> in{};
+    std::array<uint8_t, 48> out{};
+    std::array<float, 48> base{};
+    std::array<float, 48> divisor{};
+    int wrong = 0;
+    for (int weight = 0; weight <= 65280; ++weight) {
+        for (int centre : {0, 128, 255}) {
+            const vimo::AverageCurve curve{centre, weight};
+            base.fill(float(centre * weight));
+            divisor.fill(float(weight + 256));
+            for (int first = 0; first < 256; first += 48) {
+                for (int i = 0; i < 48; ++i) {
+                    in[size_t(i)] = uint8_t((first + i) % 256);
+                }
+                vimo::AverageOp::Block<48>(in.data(), out.data(), base.data(), divisor.data());
+                for (int i = 0; i < 48; ++i) {
+                    wrong += out[size_t(i)] != curve(in[size_t(i)]);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(AverageRgb, ComputedLoopsMatchTheFormulaThroughTheCodecLoop) {
+    // The rectangle form's op; the mask form, through its tables, rides along.
+    std::deque<vimo::ChannelTables> tables;
+    using Formula = CurveFormulaOp<vimo::AverageCurve, false>;
+    struct Made {
+        uint32_t center;
+        int32_t weights[3];
+        Formula formula;
+    };
+    auto make = [&](std::mt19937& rng) {
+        std::uniform_int_distribution<int32_t> weight(0, 65280);
+        const uint32_t center = uint32_t(rng()) & 0xFFFFFF;
+        const int32_t w[3] = {weight(rng), weight(rng) / 256, weight(rng) % 600};
+        const vimo::Channels c = vimo::ChannelsOf(center);
+        const Made made{center, {w[0], w[1], w[2]}, Formula{{c.red, w[0]}, {c.green, w[1]}, {c.blue, w[2]}}};
+        tables.emplace_back(made.formula.red, made.formula.green, made.formula.blue);
+        return made;
+    };
+    ExpectLoopsMatchTheCodecLoop(
+        47,
+        [&](std::mt19937& rng) {
+            const Made m = make(rng);
+            return std::pair{vimo::AverageOp(&tables.back(), m.center, m.weights[0], m.weights[1], m.weights[2]),
+                             m.formula};
+        },
+        [&](std::mt19937& rng) {
+            const Made m = make(rng);
+            return std::pair{vimo::TableBlend255Op{&tables.back()}, m.formula};
+        });
 }
 
 }  // namespace
