@@ -398,74 +398,59 @@ unsigned char* Field(REALobject object, const PropertyEntry& entry, CType type, 
     return reinterpret_cast<unsigned char*>(object) + kObjectDataOffset + static_cast<size_t>(offset);
 }
 
+// A field's bytes as a T, and a T into them; fields need not be aligned.
+template <typename T>
+T Load(const unsigned char* field) {
+    T value;
+    std::memcpy(&value, field, sizeof value);
+    return value;
+}
+
+template <typename T>
+void Store(unsigned char* field, T value) {
+    std::memcpy(field, &value, sizeof value);
+}
+
 Value ReadField(const unsigned char* field, CType type) {
     switch (type) {
-        case CType::Integer: {
-            int32_t value;
-            std::memcpy(&value, field, sizeof value);
-            return Value::integerValue(value);
-        }
-        case CType::Double: {
-            double value;
-            std::memcpy(&value, field, sizeof value);
-            return Value::realValue(value);
-        }
-        case CType::Boolean:
-            return Value::boolean(*field != 0);
-        case CType::Color: {
-            uint32_t value;
-            std::memcpy(&value, field, sizeof value);
-            return Value::hex(value);
-        }
+        case CType::Integer: return Value::integerValue(Load<int32_t>(field));
+        case CType::Double: return Value::realValue(Load<double>(field));
+        case CType::Boolean: return Value::boolean(*field != 0);
+        case CType::Color: return Value::hex(Load<uint32_t>(field));
         case CType::String: {
-            REALstring string;
-            std::memcpy(&string, field, sizeof string);
             Value value = Value::string("");
-            return StringContents(string, &value.text, &value.encoding) ? value : Value::nil();
+            return StringContents(Load<REALstring>(field), &value.text, &value.encoding) ? value : Value::nil();
         }
-        default: {
-            REALobject object;
-            std::memcpy(&object, field, sizeof object);
-            return Value::objectValue(ObjectRef::retain(object));
-        }
+        default: return Value::objectValue(ObjectRef::retain(Load<REALobject>(field)));
     }
 }
 
 // Writes a field; strings and objects held in it are counted references.
 void WriteField(unsigned char* field, CType type, const Value& value) {
     switch (type) {
-        case CType::Integer: {
-            const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(value.integer));
-            std::memcpy(field, &v, sizeof v);
+        case CType::Integer:
+            Store(field, static_cast<int32_t>(static_cast<uint32_t>(value.integer)));
             return;
-        }
-        case CType::Double: {
-            const double v = value.kind == Value::Kind::Double ? value.real : static_cast<double>(value.integer);
-            std::memcpy(field, &v, sizeof v);
+        case CType::Double:
+            Store(field, value.kind == Value::Kind::Double ? value.real : static_cast<double>(value.integer));
             return;
-        }
         case CType::Boolean:
             *field = value.integer != 0 ? 1 : 0;
             return;
-        case CType::Color: {
-            const uint32_t v = static_cast<uint32_t>(value.integer);
-            std::memcpy(field, &v, sizeof v);
+        case CType::Color:
+            Store(field, static_cast<uint32_t>(value.integer));
             return;
-        }
         case CType::String: {
-            REALstring old;
-            std::memcpy(&old, field, sizeof old);
-            REALstring string = NewString(value.text, value.encoding);
-            std::memcpy(field, &string, sizeof string);
+            const REALstring old = Load<REALstring>(field);
+            Store(field, NewString(value.text, value.encoding));
             ReleaseString(old);
             return;
         }
         default: {
-            REALobject old;
-            std::memcpy(&old, field, sizeof old);
+            const REALobject old = Load<REALobject>(field);
             REALobject object = value.kind == Value::Kind::Object ? value.object.get() : nullptr;
             RetainObject(object);
-            std::memcpy(field, &object, sizeof object);
+            Store(field, object);
             ReleaseObject(old);
             return;
         }
