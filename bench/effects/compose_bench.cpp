@@ -6,35 +6,16 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/pictures.h"
 #include "platform/control.h"
 #include "runtime/host.h"
 
 namespace {
 
 constexpr int32_t kSide = 4096;
-
-// A packed bottom-up DIB of kSide x kSide with random pixels; 8 bits get a grey table.
-std::vector<uint8_t> RandomDib(int32_t bits, uint32_t seed) {
-    const uint32_t tableSize = bits == 8 ? 256 : 0;
-    const size_t stride = (size_t(kSide) * size_t(bits) + 31) / 32 * 4;
-    std::vector<uint8_t> dib(40 + 4 * tableSize + stride * kSide);
-    const uint32_t header[] = {40, kSide, kSide, 1u | uint32_t(bits) << 16, 0, 0, 0, 0, tableSize, 0};
-    std::memcpy(dib.data(), header, sizeof header);
-    for (uint32_t i = 0; i < tableSize; ++i) {
-        const uint32_t grey = i * 0x010101u;
-        std::memcpy(dib.data() + 40 + 4 * i, &grey, 4);
-    }
-    std::mt19937 random(seed);
-    for (size_t at = 40 + 4 * tableSize; at + 4 <= dib.size(); at += 4) {
-        const uint32_t v = random();
-        std::memcpy(dib.data() + at, &v, 4);
-    }
-    return dib;
-}
 
 struct Fixture {
     bool ready = false;
@@ -65,13 +46,13 @@ Fixture& Pictures() {
         if (!host.load(VIMO_EFFECTS_PLUGIN, &f.error)) return f;
         bool ok = true;
         for (int bits : {16, 24, 32}) {
-            const std::vector<uint8_t> dib = RandomDib(bits, 1000u + uint32_t(bits));
+            const std::vector<uint8_t> dib = bench::RandomDib(kSide, bits, 1000u + uint32_t(bits));
             f.sources[bits] = host.pictureFromDib(dib);
             f.copies[bits] = host.pictureFromDib(dib);
-            f.overlays[bits] = host.pictureFromDib(RandomDib(bits, 2000u + uint32_t(bits)));
+            f.overlays[bits] = host.pictureFromDib(bench::RandomDib(kSide, bits, 2000u + uint32_t(bits)));
             ok = ok && f.sources[bits] && f.copies[bits] && f.overlays[bits];
         }
-        f.mask = host.pictureFromDib(RandomDib(8, 7));
+        f.mask = host.pictureFromDib(bench::RandomDib(kSide, 8, 7));
         f.whole = Rectangle(0, 0);
         f.trim = Rectangle(-128, 256);
         f.bitmapA = host.pictureDib(f.sources[24].get());
@@ -100,8 +81,7 @@ void RunOperation(benchmark::State& state, const char* method, Arguments argumen
         return;
     }
     const int bits = int(state.range(0));
-    PlatformSetMemoryReuse(state.range(1) != 0 ? TRUE : FALSE);
-    if (state.range(1) == 0) PlatformReleaseReusableMemory();
+    bench::SetMemoryReuse(state.range(1) != 0);
     rt::Host& host = rt::Host::get();
     const rt::Value source = Obj(f.sources[bits]);
     std::vector<rt::Value> args = itself ? std::vector<rt::Value>{source} : arguments(f, bits);
