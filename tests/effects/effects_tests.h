@@ -1,6 +1,9 @@
 // What the effects suites share: the host with the plug-in loaded once per process, short ways
-// to call it, rectangles, and pictures built byte by byte from packed DIBs.
+// to call it, rectangles, pictures built byte by byte from packed DIBs, and the comparison of a
+// loop with its codec loop in fresh results.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
@@ -8,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/pictures/operation_frame.h"
 #include "runtime/host.h"
 
 namespace fxtest {
@@ -43,5 +47,21 @@ void EditDib(const rt::ObjectRef& picture, const std::function<void(uint8_t*, si
 
 // The bytes of one stored pixel of a 16/24/32-bit picture (row y from the top).
 std::vector<uint8_t> PixelBytes(const rt::ObjectRef& picture, int32_t x, int32_t y);
+
+// Runs `fast` and `reference` into two fresh results of width × height × depth and compares
+// their bytes.
+template <typename Fast, typename Reference>
+void ExpectSameResult(int32_t width, int32_t height, int32_t depth, const Fast& fast, const Reference& reference,
+                      const std::string& what) {
+    vimo::LockedPicture a;
+    vimo::LockedPicture b;
+    ASSERT_TRUE(vimo::LockNewResult(a, width, height, depth));
+    ASSERT_TRUE(vimo::LockNewResult(b, width, height, depth));
+    fast(a);
+    reference(b);
+    const rt::ObjectRef first = rt::ObjectRef::adopt(a.Detach());
+    const rt::ObjectRef second = rt::ObjectRef::adopt(b.Detach());
+    EXPECT_EQ(Host().pictureDib(first.get()), Host().pictureDib(second.get())) << what;
+}
 
 }  // namespace fxtest

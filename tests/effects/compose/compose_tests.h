@@ -41,21 +41,7 @@ struct FaultyPictures {
     }
 };
 
-// Runs `fast` and `reference` into two fresh results of width × height × depth and compares
-// their bytes.
-template <typename Fast, typename Reference>
-void ExpectSameResult(int32_t width, int32_t height, int32_t depth, const Fast& fast, const Reference& reference,
-                      const std::string& what) {
-    vimo::LockedPicture a;
-    vimo::LockedPicture b;
-    ASSERT_TRUE(vimo::LockNewResult(a, width, height, depth));
-    ASSERT_TRUE(vimo::LockNewResult(b, width, height, depth));
-    fast(a);
-    reference(b);
-    const rt::ObjectRef first = rt::ObjectRef::adopt(a.Detach());
-    const rt::ObjectRef second = rt::ObjectRef::adopt(b.Detach());
-    EXPECT_EQ(Dib(first), Dib(second)) << what;
-}
+using fxtest::ExpectSameResult;
 
 // A call that must fail with `code` and leave no lock behind.
 inline void ExpectFailure(const rt::ObjectRef& result, int64_t code, const std::string& what) {

@@ -25,16 +25,8 @@ struct SwapOp {
 // Runs `fast` and `reference` into two fresh results of the raised depth and compares the DIBs.
 template <typename Run, typename Reference>
 void ExpectSameBytes(const LockedPicture& source, Run fast, Reference reference, const std::string& what) {
-    const int32_t depth = vimo::RaisedDepth(source.bitCount());
-    LockedPicture a;
-    LockedPicture b;
-    ASSERT_TRUE(vimo::LockNewResult(a, source.width(), source.height(), depth));
-    ASSERT_TRUE(vimo::LockNewResult(b, source.width(), source.height(), depth));
-    fast(a);
-    reference(b);
-    const rt::ObjectRef first = rt::ObjectRef::adopt(a.Detach());
-    const rt::ObjectRef second = rt::ObjectRef::adopt(b.Detach());
-    EXPECT_EQ(fxtest::Host().pictureDib(first.get()), fxtest::Host().pictureDib(second.get())) << what;
+    fxtest::ExpectSameResult(source.width(), source.height(), vimo::RaisedDepth(source.bitCount()), fast, reference,
+                             what);
 }
 
 vimo::Selection RandomSelection(int32_t width, int32_t height, std::mt19937& rng) {
