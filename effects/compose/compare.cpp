@@ -38,14 +38,7 @@ bool CheckAndLock(REALpicture sourcePicture, REALpicture comparePicture, LockedP
         LastError = kErrorCompareNil;
         ok = false;
     }
-    if (!ok || !LockSource(source, sourcePicture)) {
-        return false;
-    }
-    if (!compare.Lock(comparePicture)) {
-        LastError = kErrorCompareLock;
-        return false;
-    }
-    return true;
+    return ok && LockSourceAndOther(source, sourcePicture, compare, comparePicture, kErrorCompareLock);
 }
 
 bool SameRowColours(const LockedPicture& a, const uint8_t* rowA, const LockedPicture& b, const uint8_t* rowB) {

@@ -238,19 +238,6 @@ void CompositeReference(const LockedPicture& source, const LockedPicture& overla
     }
 }
 
-// Step 3 of both composites: the source (→ 3), then the overlay (→ 12).
-bool LockSourceAndOverlay(LockedPicture& source, REALpicture sourcePicture, LockedPicture& overlay,
-                          REALpicture overlayPicture) {
-    if (!LockSource(source, sourcePicture)) {
-        return false;
-    }
-    if (!overlay.Lock(overlayPicture)) {
-        LastError = kErrorOverlayLock;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::span<const REALmethodDefinition> CompositeMethods() { return kMethods; }
@@ -325,7 +312,7 @@ REALpicture Composite(REALpicture sourcePicture, REALpicture overlayPicture, dou
     }
     LockedPicture source;
     LockedPicture overlay;
-    if (!LockSourceAndOverlay(source, sourcePicture, overlay, overlayPicture)) {
+    if (!LockSourceAndOther(source, sourcePicture, overlay, overlayPicture, kErrorOverlayLock)) {
         return nullptr;
     }
     Placement placement;
@@ -351,7 +338,7 @@ REALpicture CompositeWithMask(REALpicture sourcePicture, REALpicture overlayPict
     }
     LockedPicture source;
     LockedPicture overlay;
-    if (!LockSourceAndOverlay(source, sourcePicture, overlay, overlayPicture)) {
+    if (!LockSourceAndOther(source, sourcePicture, overlay, overlayPicture, kErrorOverlayLock)) {
         return nullptr;
     }
     // Placement, mask lock and mask checks all run; the last failure's code is left.

@@ -64,6 +64,18 @@ bool LockSource(LockedPicture& source, REALpicture picture) {
     return true;
 }
 
+bool LockSourceAndOther(LockedPicture& source, REALpicture sourcePicture, LockedPicture& other,
+                        REALpicture otherPicture, ErrorCode code) {
+    if (!LockSource(source, sourcePicture)) {
+        return false;
+    }
+    if (!other.Lock(otherPicture)) {
+        LastError = code;
+        return false;
+    }
+    return true;
+}
+
 bool LockSelectedSource(LockedPicture& source, REALpicture picture, REALobject rectangle, Selection* selection) {
     if (!LockSource(source, picture)) {
         return false;

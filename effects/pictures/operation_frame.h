@@ -45,6 +45,11 @@ bool MaskFits(const LockedPicture& mask, const LockedPicture& source);
 // Step 3: locks the source (indexed, not owned); LastError 3 when it does not lock.
 bool LockSource(LockedPicture& source, REALpicture picture);
 
+// Step 3 for an operation on two pictures: locks the source (LastError 3 when it does not lock),
+// then the other picture (LastError `code` when it does not lock).
+bool LockSourceAndOther(LockedPicture& source, REALpicture sourcePicture, LockedPicture& other,
+                        REALpicture otherPicture, ErrorCode code);
+
 // Steps 3 to 6 for an operation with a selection: locks the source (LastError 3 when it does not
 // lock) and clips the selection (LastError 29 when nothing is selected).
 bool LockSelectedSource(LockedPicture& source, REALpicture picture, REALobject rectangle, Selection* selection);
