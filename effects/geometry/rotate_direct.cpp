@@ -267,17 +267,89 @@ void DrawDirectRotation(const DirectRotation& plan, const LockedPicture& turned,
     }
 }
 
+// Written out pixel by pixel on its own, sharing only the plan's numbers with RotateRows and
+// Average: its own trace, box, weights, sums and divisions, every pixel through the codecs.
 void DrawDirectRotationReference(const DirectRotation& plan, const LockedPicture& turned, const LockedPicture& result,
                                  uint32_t frameColour) {
     if (!turned.locked() || !result.locked() || turned.width() != plan.sourceWidth ||
         turned.height() != plan.sourceHeight || result.width() != plan.width || result.height() != plan.height) {
         return;
     }
-    RotateRows(
-        plan, frameColour, [&](int32_t x, int32_t y) { return ReadColor(turned, turned.RowAddress(y), x); },
-        [&](int32_t column, int32_t row, uint32_t colour) {
-            WriteColor(result, result.RowAddress(row), column, colour);
-        });
+    const uint32_t frame = frameColour & 0xFFFFFF;
+    const int64_t across = 16 * int64_t(plan.sourceWidth), down = 16 * int64_t(plan.sourceHeight);
+    // Weight of cell `cell` of a box edge running from sixteenth `start` (in cell `first`) to
+    // sixteenth `end` (in cell `last`); a box within one cell takes the first cell's weight.
+    const auto weightOf = [](int64_t cell, int64_t first, int64_t start, int64_t last, int64_t end) -> int64_t {
+        if (cell == first) {
+            return start >= 0 ? 16 - start % 16 : ((-start) % 16 == 0 ? 16 : (-start) % 16);
+        }
+        return cell == last ? end % 16 : 16;
+    };
+    for (int64_t row = 0; row < plan.height; ++row) {
+        uint8_t* const out = result.RowAddress(int32_t(row));
+        const int64_t y = row - (plan.height - plan.height / 2);
+        const double edgeX =
+            double(y) > plan.corner2Y ? (double(y) - 1) * plan.m1 + plan.b1 : (double(y) + 1) * plan.m2 + plan.b2;
+        const int64_t xStart = Saturated(std::floor(edgeX)) - 2;
+        bool inside = false, passed = false;
+        int64_t pointX = 0, pointY = 0;
+        for (int64_t column = 0; column < plan.width; ++column) {
+            const int64_t x = column - (plan.width - plan.width / 2);
+            uint32_t pixel = frame;
+            if (!passed && x >= xStart) {
+                int64_t left = 0;
+                if (inside) {
+                    left = (pointX + plan.upStepX) / 65536;
+                    pointX -= plan.leftStepX;
+                    pointY -= plan.leftStepY;
+                } else {
+                    const int64_t cornerX = x + 1, cornerY = y + 1;
+                    const int64_t square = cornerX * cornerX + cornerY * cornerY;
+                    pointX = plan.centreX * 65536;
+                    pointY = plan.centreY * 65536;
+                    if (square != 0) {
+                        const double distance = std::sqrt(double(square));
+                        const double sine = std::asin(double(cornerY) / distance);
+                        // The corner's angle, with π as 3.14159 and 3π as 9.42477.
+                        const double angle = cornerX >= 0 ? sine : (cornerY > 0 ? 3.14159 - sine : 9.42477 - sine);
+                        pointX = Saturated(65536.0 * (double(plan.centreX) +
+                                                      16.0 * distance * std::cos(angle - plan.radians)));
+                        pointY = Saturated(65536.0 * (double(plan.centreY) +
+                                                      16.0 * distance * std::sin(angle - plan.radians)));
+                    }
+                    left = (pointX + plan.diagonalX) / 65536;
+                }
+                const int64_t top = (pointY + plan.upStepY) / 65536;
+                const int64_t bottom = (pointY + plan.leftStepY + 65535) / 65536;
+                const int64_t right = (pointX + 65535) / 65536;
+                int64_t red = 0, green = 0, blue = 0, total = 0;
+                if (top < down && bottom >= 0 && left < across && right >= 0) {
+                    const int64_t firstRow = top >= 0 ? top / 16 : (top - 15) / 16, lastRow = bottom / 16;
+                    const int64_t firstColumn = left >= 0 ? left / 16 : (left - 15) / 16, lastColumn = right / 16;
+                    for (int64_t sy = firstRow; sy <= lastRow; ++sy) {
+                        const int64_t rowWeight = weightOf(sy, firstRow, top, lastRow, bottom);
+                        for (int64_t sx = firstColumn; sx <= lastColumn; ++sx) {
+                            const int64_t weight = rowWeight * weightOf(sx, firstColumn, left, lastColumn, right);
+                            const bool within = sy >= 0 && sy < plan.sourceHeight && sx >= 0 && sx < plan.sourceWidth;
+                            const uint32_t c =
+                                within ? ReadColor(turned, turned.RowAddress(int32_t(sy)), int32_t(sx)) : frame;
+                            red += weight * int64_t(c >> 16 & 255);
+                            green += weight * int64_t(c >> 8 & 255);
+                            blue += weight * int64_t(c & 255);
+                            total += weight;
+                        }
+                    }
+                }
+                if (total >= 1) {
+                    pixel = uint32_t(red / total) << 16 | uint32_t(green / total) << 8 | uint32_t(blue / total);
+                    inside = true;
+                } else if (inside) {
+                    passed = true;
+                }
+            }
+            WriteColor(result, out, int32_t(column), pixel);
+        }
+    }
 }
 
 REALpicture FreeRotateDirect(REALpicture source, double rotation, uint32_t frameColour) {

@@ -37,7 +37,7 @@ DirectRotation PlanDirectRotation(double radians, int32_t width, int32_t height)
 // one exists, else DrawDirectRotationReference.
 void DrawDirectRotation(const DirectRotation& plan, const LockedPicture& turned, const LockedPicture& result,
                         uint32_t frameColour);
-// The same through ReadColor and WriteColor.
+// The same written out pixel by pixel on its own, through ReadColor and WriteColor.
 void DrawDirectRotationReference(const DirectRotation& plan, const LockedPicture& turned, const LockedPicture& result,
                                  uint32_t frameColour);
 
