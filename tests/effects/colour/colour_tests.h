@@ -222,16 +222,8 @@ inline void ExpectAcceleratedSame(const std::string& method, const std::vector<V
 template <typename Fast, typename Reference>
 void ExpectSameBytes(const vimo::LockedPicture& source, const Fast& fast, const Reference& reference,
                      const std::string& what) {
-    const int32_t depth = vimo::RaisedDepth(source.bitCount());
-    vimo::LockedPicture a;
-    vimo::LockedPicture b;
-    ASSERT_TRUE(vimo::LockNewResult(a, source.width(), source.height(), depth));
-    ASSERT_TRUE(vimo::LockNewResult(b, source.width(), source.height(), depth));
-    fast(a);
-    reference(b);
-    const rt::ObjectRef first = rt::ObjectRef::adopt(a.Detach());
-    const rt::ObjectRef second = rt::ObjectRef::adopt(b.Detach());
-    EXPECT_EQ(Dib(first), Dib(second)) << what;
+    fxtest::ExpectSameResult(source.width(), source.height(), vimo::RaisedDepth(source.bitCount()), fast, reference,
+                             what);
 }
 
 // For every source depth and a few widths, random pictures, selections and masks: the loops the
