@@ -67,12 +67,7 @@ TEST(ColourRegistration, OneRunInTheHostsOrder) {
         "Vimo_AverageRGBWithMask(mask as picture, center as color, red_weight as double, green_weight as double, "
             "blue_weight as double, accelerated as boolean) as picture",
     };
-    std::vector<std::string> picture;
-    for (const rt::Host::Registration& entry : fxtest::Host().registrations()) {
-        if (entry.owner == "picture") {
-            picture.push_back(entry.declaration);
-        }
-    }
+    const std::vector<std::string> picture = fxtest::EntriesOf("picture");
     ASSERT_EQ(expected.size(), 30u);
     EXPECT_NE(std::search(picture.begin(), picture.end(), expected.begin(), expected.end()), picture.end());
     // Every colour entry is registered once.

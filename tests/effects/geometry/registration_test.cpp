@@ -28,12 +28,7 @@ TEST(GeometryRegistration, FirstEntriesOfThePictureExtension) {
         "Vimo_FreeRotateDirect(rotation as double, frame_color as color) as picture",
         "Vimo_FreeRotateDirect(rotation as double, frame_color as color, accelerated as boolean) as picture",
     };
-    std::vector<std::string> picture;
-    for (const rt::Host::Registration& entry : fxtest::Host().registrations()) {
-        if (entry.owner == "picture") {
-            picture.push_back(entry.declaration);
-        }
-    }
+    const std::vector<std::string> picture = fxtest::EntriesOf("picture");
     ASSERT_EQ(expected.size(), 18u);
     ASSERT_GE(picture.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(picture.begin(), picture.begin() + ptrdiff_t(expected.size())), expected);
