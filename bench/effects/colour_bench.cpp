@@ -4,13 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "bench/support/pictures.h"
 #include "runtime/host.h"
 
 namespace {
@@ -18,24 +16,6 @@ namespace {
 using rt::Value;
 
 constexpr int32_t kSide = 4096;
-
-// A packed bottom-up DIB of kSide x kSide with random pixels; 8 bits get a grey table.
-std::vector<uint8_t> RandomDib(int32_t bits, uint32_t seed) {
-    const uint32_t tableSize = bits == 8 ? 256 : 0;
-    const size_t stride = (static_cast<size_t>(kSide) * bits + 31) / 32 * 4;
-    std::vector<uint8_t> dib(40 + 4 * tableSize + stride * kSide);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(dib.data() + at, &v, 4); };
-    put32(0, 40);
-    put32(4, kSide);
-    put32(8, kSide);
-    dib[12] = 1;
-    dib[14] = static_cast<uint8_t>(bits);
-    put32(32, tableSize);
-    for (uint32_t i = 0; i < tableSize; ++i) put32(40 + 4 * i, i * 0x010101u);
-    std::mt19937 random(seed);
-    for (size_t at = 40 + 4 * tableSize; at + 4 <= dib.size(); at += 4) put32(at, static_cast<uint32_t>(random()));
-    return dib;
-}
 
 struct Fixture {
     bool ready = false;
@@ -51,8 +31,8 @@ Fixture& Pictures() {
         Fixture f;
         rt::Host& host = rt::Host::get();
         if (!host.load(VIMO_EFFECTS_PLUGIN, &f.error)) return f;
-        for (int bits : {16, 24, 32}) f.sources[bits] = Value::objectValue(host.pictureFromDib(RandomDib(bits, 1000u + bits)));
-        f.mask = Value::objectValue(host.pictureFromDib(RandomDib(8, 7)));
+        for (int bits : {16, 24, 32}) f.sources[bits] = Value::objectValue(host.pictureFromDib(bench::RandomDib(kSide, bits, 1000u + bits)));
+        f.mask = Value::objectValue(host.pictureFromDib(bench::RandomDib(kSide, 8, 7)));
         f.rect = Value::objectValue(host.newInstance("Vimo_Rectangle"));
         f.matrix = Value::objectValue(host.newInstance("Vimo_ColorMatrix"));
         if (!f.rect.object || !f.matrix.object || !f.mask.object) {
@@ -114,8 +94,7 @@ void BM_Colour(benchmark::State& state) {
         return;
     }
     const bool reuse = state.range(3) != 0;
-    PlatformSetMemoryReuse(reuse ? TRUE : FALSE);
-    if (!reuse) PlatformReleaseReusableMemory();
+    bench::SetMemoryReuse(reuse);
     rt::Host& host = rt::Host::get();
     const bool statistic = op.maskMethod == nullptr;
     const char* method = masked ? op.maskMethod : op.rectMethod;
@@ -142,7 +121,7 @@ void BM_Colour(benchmark::State& state) {
     state.SetLabel(method);
     state.counters["MP/s"] = benchmark::Counter(static_cast<double>(kSide) * kSide / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
-    PlatformSetMemoryReuse(TRUE);
+    bench::SetMemoryReuse(true);
 }
 
 void Arguments(benchmark::internal::Benchmark* b) {

@@ -5,34 +5,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "bench/support/pictures.h"
 #include "runtime/host.h"
 
 namespace {
 
 constexpr int32_t kSide = 4096;
 constexpr int32_t kDirectSide = 2000;
-
-// A packed bottom-up DIB of side x side, every byte random.
-std::vector<uint8_t> RandomDib(int32_t side, int32_t bits, uint32_t seed) {
-    const size_t stride = (static_cast<size_t>(side) * bits + 31) / 32 * 4;
-    std::vector<uint8_t> dib(40 + stride * side);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(dib.data() + at, &v, 4); };
-    put32(0, 40);
-    put32(4, side);
-    put32(8, side);
-    dib[12] = 1;
-    dib[14] = static_cast<uint8_t>(bits);
-    std::mt19937 random(seed);
-    for (size_t at = 40; at + 4 <= dib.size(); at += 4) put32(at, static_cast<uint32_t>(random()));
-    return dib;
-}
 
 struct Fixture {
     bool ready = false;
@@ -48,9 +32,9 @@ Fixture& Pictures() {
         rt::Host& host = rt::Host::get();
         if (!host.load(VIMO_EFFECTS_PLUGIN, &f.error)) return f;
         for (int bits : {24, 32}) {
-            f.large[bits] = host.pictureFromDib(RandomDib(kSide, bits, 100u + bits));
-            f.small[bits] = host.pictureFromDib(RandomDib(kDirectSide, bits, 200u + bits));
-            f.masked[bits] = host.pictureFromDib(RandomDib(kSide, bits, 300u + bits));
+            f.large[bits] = host.pictureFromDib(bench::RandomDib(kSide, bits, 100u + bits));
+            f.small[bits] = host.pictureFromDib(bench::RandomDib(kDirectSide, bits, 200u + bits));
+            f.masked[bits] = host.pictureFromDib(bench::RandomDib(kSide, bits, 300u + bits));
             if (!f.large[bits] || !f.small[bits] || !f.masked[bits]) {
                 f.error = "cannot make the pictures";
                 return f;
@@ -84,7 +68,7 @@ void Run(benchmark::State& state, const rt::ObjectRef& receiver, const char* met
     }
     state.counters["MP/s"] = benchmark::Counter(static_cast<double>(sourcePixels) / 1e6,
                                                 benchmark::Counter::kIsIterationInvariantRate);
-    PlatformSetMemoryReuse(TRUE);
+    bench::SetMemoryReuse(true);
 }
 
 // The pictures with memory reuse switched as asked; null (the benchmark skipped) if they are missing.
@@ -94,8 +78,7 @@ Fixture* Start(benchmark::State& state, bool reuse) {
         state.SkipWithError(f.error.c_str());
         return nullptr;
     }
-    PlatformSetMemoryReuse(reuse ? TRUE : FALSE);
-    if (!reuse) PlatformReleaseReusableMemory();
+    bench::SetMemoryReuse(reuse);
     return &f;
 }
 
