@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "effects/frame/last_error.h"
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/operation_frame.h"
 
@@ -64,12 +63,8 @@ void RunScanLoop(const LockedPicture& source, const Selection& selection, Visito
 template <typename Visitor>
 bool ScanSelection(REALpicture sourcePicture, REALobject rectangle, Visitor& visit) {
     LockedPicture source;
-    if (!LockSource(source, sourcePicture)) {
-        return false;
-    }
     Selection selection;
-    if (!ClipSelection(rectangle, source.width(), source.height(), &selection)) {
-        LastError = kErrorInvalidSelection;
+    if (!LockSelectedSource(source, sourcePicture, rectangle, &selection)) {
         return false;
     }
     RunScanLoop(source, selection, visit);
