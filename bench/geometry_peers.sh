@@ -12,11 +12,12 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/peer_setup.sh" geometry_bench 3 "${1:-}"
 
 # One measurement of each OpenCV call: one warm-up call, then the median of five; prints
-# "name seconds megapixels" lines (megapixels of the source).
+# "name seconds" lines.
 cat >"$work/cv2_geometry.py" <<'PY'
-import math, statistics, time
+import math
 import cv2
 import numpy as np
+import peer_runs
 
 cv2.setNumThreads(1)
 rng = np.random.default_rng(5)
@@ -38,52 +39,38 @@ for channels, bits in ((3, 24), (4, 32)):
 
     rot_big, size_big = rotation(4096)
     rot_small, size_small = rotation(2000)
-    mp = 4096 * 4096 / 1e6
-    calls[f"flip/{bits}"] = (lambda i=big: cv2.flip(i, 0), mp)
-    calls[f"mirror/{bits}"] = (lambda i=big: cv2.flip(i, 1), mp)
-    calls[f"quarter/{bits}"] = (lambda i=big: cv2.rotate(i, cv2.ROTATE_90_CLOCKWISE), mp)
-    calls[f"resize3000x2000/{bits}"] = (lambda i=big: cv2.resize(i, (3000, 2000), interpolation=cv2.INTER_AREA), mp)
-    calls[f"resize8192/{bits}"] = (lambda i=big: cv2.resize(i, (8192, 8192), interpolation=cv2.INTER_AREA), mp)
-    calls[f"shear/{bits}"] = (lambda i=big: cv2.warpAffine(i, shear, (sheared, 4096), flags=cv2.INTER_LINEAR,
-                                                          borderMode=cv2.BORDER_CONSTANT, borderValue=frame), mp)
-    calls[f"rotate30/{bits}"] = (lambda i=big: cv2.warpAffine(i, rot_big, size_big, flags=cv2.INTER_LINEAR,
-                                                             borderMode=cv2.BORDER_CONSTANT, borderValue=frame), mp)
-    calls[f"rotate30small/{bits}"] = (lambda i=small: cv2.warpAffine(i, rot_small, size_small, flags=cv2.INTER_LINEAR,
-                                                                    borderMode=cv2.BORDER_CONSTANT, borderValue=frame),
-                                      2000 * 2000 / 1e6)
-for name, (call, mp) in calls.items():
-    call()
-    times = []
-    for _ in range(5):
-        start = time.perf_counter()
-        out = call()
-        times.append(time.perf_counter() - start)
-        del out
-    print(name, statistics.median(times), mp)
+    calls[f"flip/{bits}"] = lambda i=big: cv2.flip(i, 0)
+    calls[f"mirror/{bits}"] = lambda i=big: cv2.flip(i, 1)
+    calls[f"quarter/{bits}"] = lambda i=big: cv2.rotate(i, cv2.ROTATE_90_CLOCKWISE)
+    calls[f"resize3000x2000/{bits}"] = lambda i=big: cv2.resize(i, (3000, 2000), interpolation=cv2.INTER_AREA)
+    calls[f"resize8192/{bits}"] = lambda i=big: cv2.resize(i, (8192, 8192), interpolation=cv2.INTER_AREA)
+    calls[f"shear/{bits}"] = lambda i=big: cv2.warpAffine(i, shear, (sheared, 4096), flags=cv2.INTER_LINEAR,
+                                                         borderMode=cv2.BORDER_CONSTANT, borderValue=frame)
+    calls[f"rotate30/{bits}"] = lambda i=big: cv2.warpAffine(i, rot_big, size_big, flags=cv2.INTER_LINEAR,
+                                                            borderMode=cv2.BORDER_CONSTANT, borderValue=frame)
+    calls[f"rotate30small/{bits}"] = lambda i=small: cv2.warpAffine(i, rot_small, size_small, flags=cv2.INTER_LINEAR,
+                                                                   borderMode=cv2.BORDER_CONSTANT, borderValue=frame)
+peer_runs.time_calls(calls, 5)
 PY
 
-for ((round = 1; round <= rounds; round++)); do
-    echo "geometry_peers.sh: round $round of $rounds" >&2
-    # One warm-up call first, as the peer gets: the first call of a size pays for fresh memory.
-    "$bench" --benchmark_min_warmup_time=0.1 --benchmark_filter='mask:0/reuse:1$|FlipRotate.*reuse:1$|Direct.*reuse:1$|vertical:0/mask:0/reuse:1$' \
-        --benchmark_format=json --benchmark_out_format=json --benchmark_out="$work/ours-$round.json" >/dev/null
-    $py "$work/cv2_geometry.py" >"$work/peer-$round.txt"
-done
+# One warm-up call first, as the peer gets: the first call of a size pays for fresh memory.
+peer_rounds cv2_geometry.py --benchmark_min_warmup_time=0.1 \
+    --benchmark_filter='mask:0/reuse:1$|FlipRotate.*reuse:1$|Direct.*reuse:1$|vertical:0/mask:0/reuse:1$'
 
 $py - "$work" "$rounds" <<'PY'
-import json, re, statistics, sys
+import re, statistics, sys
+import peer_runs
 work, rounds = sys.argv[1], int(sys.argv[2])
-ours, peer = {}, {}
-for r in range(1, rounds + 1):
-    for b in json.load(open(f"{work}/ours-{r}.json"))["benchmarks"]:
-        if "error_occurred" in b:
-            sys.exit(f"geometry_peers.sh: {b['name']}: {b.get('error_message')}")
-        ours.setdefault(b["name"], []).append(b["MP/s"])
-    for line in open(f"{work}/peer-{r}.txt"):
-        name, seconds, mp = line.split()
-        peer.setdefault(name, []).append(float(mp) / float(seconds))
+ours = {}
+for b in peer_runs.our_benchmarks(work, rounds):
+    if "error_occurred" in b:
+        sys.exit(f"geometry_peers.sh: {b['name']}: {b.get('error_message')}")
+    ours.setdefault(b["name"], []).append(b["MP/s"])
 ours = {k: statistics.median(v) for k, v in ours.items()}
-peer = {k: statistics.median(v) for k, v in peer.items()}
+# Rates over the source's megapixels: 2000x2000 for the direct rotation's peer, 4096x4096 otherwise.
+large = peer_runs.peer_rates(work, rounds, 4096 * 4096 / 1e6)
+small = peer_runs.peer_rates(work, rounds, 2000 * 2000 / 1e6)
+peer = {k: statistics.median((small if k.startswith("rotate30small/") else large)[k]) for k in large}
 
 def ours_of(pattern):
     found = [v for k, v in ours.items() if re.fullmatch(pattern, k)]
