@@ -15,6 +15,11 @@ struct SystemValues {
     int(WINAPI* drawTextW)(HDC, LPCWSTR, int, LPRECT, UINT) = nullptr;
     // "UxTheme.dll"'s routine, when it was loaded.
     HRESULT(WINAPI* drawThemeBackground)(HTHEME, HDC, int, int, const RECT*, const RECT*) = nullptr;
+    HTHEME(WINAPI* openThemeData)(HWND, LPCWSTR) = nullptr;
+    HRESULT(WINAPI* closeThemeData)(HTHEME) = nullptr;
+    // "User32.dll"'s window-long routines: the wide ones on the NT family, the ANSI ones elsewhere.
+    LONG_PTR(WINAPI* getWindowLong)(HWND, int) = nullptr;
+    LONG_PTR(WINAPI* setWindowLong)(HWND, int, LONG_PTR) = nullptr;
     HTHEME headerTheme = nullptr;
     HTHEME progressTheme = nullptr;
     HTHEME buttonTheme = nullptr;
