@@ -101,78 +101,6 @@ void ControlDestroyed(REALobject instance) {
 
 const REALcontrolBehaviour* Behaviour(const ControlRecord& record) { return record.control->behaviour; }
 
-// Host routines.
-void HostGetControlBounds(REALcontrolInstance instance, REALrect16* bounds) {
-    const ControlRecord* record = FindControlRecord(instance);
-    if (record == nullptr || bounds == nullptr) {
-        return;
-    }
-    auto edge = [](int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); };
-    const ControlBounds& b = record->bounds;
-    *bounds = {edge(b.top), edge(b.left), edge(int64_t(b.top) + b.height), edge(int64_t(b.left) + b.width)};
-}
-
-bool HostGetControlVisible(REALcontrolInstance instance) {
-    const ControlRecord* record = FindControlRecord(instance);
-    return record != nullptr && record->visible;
-}
-
-bool HostGetTabPanelVisible(REALcontrolInstance instance) {
-    const ControlRecord* record = FindControlRecord(instance);
-    return record != nullptr && record->tabPanelVisible;
-}
-
-bool HostGetControlFocus(REALcontrolInstance instance) {
-    const ControlRecord* record = FindControlRecord(instance);
-    return record != nullptr && record->focused;
-}
-
-void SetFocusOf(ControlRecord& record, bool focused);
-
-void HostSetControlFocus(REALcontrolInstance instance, bool focused) {
-    if (ControlRecord* record = FindControlRecord(instance)) {
-        SetFocusOf(*record, focused);
-    }
-}
-
-bool HostControlEnabled(REALcontrolInstance instance, intptr_t) {
-    const ControlRecord* record = FindControlRecord(instance);
-    return record != nullptr && record->enabled;
-}
-
-bool HostControlActive(REALcontrolInstance instance, intptr_t) {
-    const ControlRecord* record = FindControlRecord(instance);
-    return record != nullptr && record->active;
-}
-
-void HostInvalidateControl(REALcontrolInstance instance) {
-    if (ControlRecord* record = FindControlRecord(instance)) {
-        record->invalidated = true;
-        ++record->invalidations;
-    }
-}
-
-// A new graphics the caller owns, drawing into the control's window; null without a window.
-REALgraphics HostGetControlGraphics(REALcontrolInstance instance) {
-    const ControlRecord* record = FindControlRecord(instance);
-    return record != nullptr && record->child != nullptr ? NewWindowGraphics(record->child) : nullptr;
-}
-
-// The host window object holding the control, borrowed: the control keeps it.
-REALwindow HostGetControlWindow(REALcontrolInstance instance) {
-    const ControlRecord* record = FindControlRecord(instance);
-    return record != nullptr ? record->window : nullptr;
-}
-
-void* HostGetWindowHandle(REALwindow window) {
-    const WindowData* data = IsInstanceOf(window, WindowClass()) ? static_cast<WindowData*>(BuiltinData(window))
-                                                                 : nullptr;
-    return data != nullptr ? data->handle : nullptr;
-}
-
-bool HostInRuntime() { return Host::get().inRuntime(); }
-int32_t HostGetWin32Charset() { return Host::get().win32Charset(); }
-
 void SetFocusOf(ControlRecord& record, bool focused) {
     if (record.focused == focused) {
         return;
@@ -200,6 +128,76 @@ void StateChanged(ControlRecord& record, uint32_t bits) {
 }
 
 }  // namespace
+
+// Host routines.
+void served::GetControlBounds(REALcontrolInstance instance, REALrect16* bounds) {
+    const ControlRecord* record = FindControlRecord(instance);
+    if (record == nullptr || bounds == nullptr) {
+        return;
+    }
+    auto edge = [](int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); };
+    const ControlBounds& b = record->bounds;
+    *bounds = {edge(b.top), edge(b.left), edge(int64_t(b.top) + b.height), edge(int64_t(b.left) + b.width)};
+}
+
+bool served::GetControlVisible(REALcontrolInstance instance) {
+    const ControlRecord* record = FindControlRecord(instance);
+    return record != nullptr && record->visible;
+}
+
+bool served::GetTabPanelVisible(REALcontrolInstance instance) {
+    const ControlRecord* record = FindControlRecord(instance);
+    return record != nullptr && record->tabPanelVisible;
+}
+
+bool served::REALGetControlFocus(REALcontrolInstance instance) {
+    const ControlRecord* record = FindControlRecord(instance);
+    return record != nullptr && record->focused;
+}
+
+void served::REALSetControlFocus(REALcontrolInstance instance, bool focused) {
+    if (ControlRecord* record = FindControlRecord(instance)) {
+        SetFocusOf(*record, focused);
+    }
+}
+
+bool served::controlEnabledGetter(REALcontrolInstance instance, intptr_t) {
+    const ControlRecord* record = FindControlRecord(instance);
+    return record != nullptr && record->enabled;
+}
+
+bool served::controlActiveGetter(REALcontrolInstance instance, intptr_t) {
+    const ControlRecord* record = FindControlRecord(instance);
+    return record != nullptr && record->active;
+}
+
+void served::REALInvalidateControl(REALcontrolInstance instance) {
+    if (ControlRecord* record = FindControlRecord(instance)) {
+        record->invalidated = true;
+        ++record->invalidations;
+    }
+}
+
+// A new graphics the caller owns, drawing into the control's window; null without a window.
+REALgraphics served::REALGetControlGraphics(REALcontrolInstance instance) {
+    const ControlRecord* record = FindControlRecord(instance);
+    return record != nullptr && record->child != nullptr ? NewWindowGraphics(record->child) : nullptr;
+}
+
+// The host window object holding the control, borrowed: the control keeps it.
+REALwindow served::getControlWindow(REALcontrolInstance instance) {
+    const ControlRecord* record = FindControlRecord(instance);
+    return record != nullptr ? record->window : nullptr;
+}
+
+void* served::REALGetWindowHandle(REALwindow window) {
+    const WindowData* data = IsInstanceOf(window, WindowClass()) ? static_cast<WindowData*>(BuiltinData(window))
+                                                                 : nullptr;
+    return data != nullptr ? data->handle : nullptr;
+}
+
+bool served::REALinRuntime() { return Host::get().inRuntime(); }
+int32_t served::REALGetWin32Charset() { return Host::get().win32Charset(); }
 
 bool AddControlClass(REALcontrol* control) {
     ControlTables& tables = Tables();
@@ -232,22 +230,6 @@ ControlRecord* FindControlByWindow(HWND window) {
         }
     }
     return nullptr;
-}
-
-void AddControlRoutines() {
-    AddHostRoutine("GetControlBounds", reinterpret_cast<void*>(&HostGetControlBounds));
-    AddHostRoutine("GetControlVisible", reinterpret_cast<void*>(&HostGetControlVisible));
-    AddHostRoutine("GetTabPanelVisible", reinterpret_cast<void*>(&HostGetTabPanelVisible));
-    AddHostRoutine("REALGetControlFocus", reinterpret_cast<void*>(&HostGetControlFocus));
-    AddHostRoutine("REALSetControlFocus", reinterpret_cast<void*>(&HostSetControlFocus));
-    AddHostRoutine("controlEnabledGetter", reinterpret_cast<void*>(&HostControlEnabled));
-    AddHostRoutine("controlActiveGetter", reinterpret_cast<void*>(&HostControlActive));
-    AddHostRoutine("REALInvalidateControl", reinterpret_cast<void*>(&HostInvalidateControl));
-    AddHostRoutine("REALGetControlGraphics", reinterpret_cast<void*>(&HostGetControlGraphics));
-    AddHostRoutine("getControlWindow", reinterpret_cast<void*>(&HostGetControlWindow));
-    AddHostRoutine("REALGetWindowHandle", reinterpret_cast<void*>(&HostGetWindowHandle));
-    AddHostRoutine("REALinRuntime", reinterpret_cast<void*>(&HostInRuntime));
-    AddHostRoutine("REALGetWin32Charset", reinterpret_cast<void*>(&HostGetWin32Charset));
 }
 
 size_t Host::liveControls() const { return Tables().records.size(); }
@@ -443,8 +425,6 @@ void Control::setFocus(bool focused) {
     }
 }
 
-bool Control::focused() const { return HostGetControlFocus(instance_); }
-
 void Control::setBounds(const ControlBounds& bounds) {
     ControlRecord* record = FindControlRecord(instance_);
     if (record == nullptr) {
@@ -481,6 +461,8 @@ void ChangeFlag(REALobject instance, bool ControlRecord::*flag, bool value, uint
 }
 
 }  // namespace
+
+bool Control::focused() const { return served::REALGetControlFocus(instance_); }
 
 void Control::setVisible(bool visible) { ChangeFlag(instance_, &ControlRecord::visible, visible, kStateVisibility); }
 

@@ -68,8 +68,4 @@ size_t LiveEventClosureCount();
 // by the caller.
 REALgraphics NewWindowGraphics(HWND window);
 
-void AddControlRoutines();
-void AddEventRoutines();
-void AddGraphicsRoutines();
-
 }  // namespace rt

@@ -210,8 +210,10 @@ std::unique_ptr<EventClosure, EventClosureDeleter> MakeClosure(ControlRecord& re
     return closure;
 }
 
+}  // namespace
+
 // GetEventInstance(instance, event): the event must be one of the instance's control's own.
-REALproc HostGetEventInstance(REALcontrolInstance instance, REALevent* event) {
+REALproc served::GetEventInstance(REALcontrolInstance instance, REALevent* event) {
     ControlRecord* record = FindControlRecord(instance);
     if (record == nullptr || event == nullptr) {
         return nullptr;
@@ -223,8 +225,6 @@ REALproc HostGetEventInstance(REALcontrolInstance instance, REALevent* event) {
     }
     return own ? EventFunction(*record, event) : nullptr;
 }
-
-}  // namespace
 
 REALproc EventFunction(ControlRecord& record, const REALevent* event) {
     Declaration declaration;
@@ -251,10 +251,6 @@ bool DeclaresEvent(const REALcontrol& control, const std::string& name) {
         }
     }
     return false;
-}
-
-void AddEventRoutines() {
-    AddHostRoutine("GetEventInstance", reinterpret_cast<void*>(&HostGetEventInstance));
 }
 
 }  // namespace rt

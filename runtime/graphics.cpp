@@ -48,29 +48,6 @@ REALgraphics NewGraphics(HDC dc, HWND window, REALpicture picture) {
     return graphics;
 }
 
-// A new graphics the caller owns, drawing into the picture; null for anything but a 24 or
-// 32-bit picture (the depths a DC can draw into).
-REALgraphics HostPictureGraphics(REALpicture picture) {
-    const PictureData* data = PictureDataOf(picture);
-    if (data == nullptr) {
-        return nullptr;
-    }
-    const HDC dc = PlatformCreateDibDC(data->dib);
-    if (dc == nullptr) {
-        return nullptr;
-    }
-    REALgraphics graphics = NewGraphics(dc, nullptr, picture);
-    if (graphics == nullptr) {
-        DeleteDC(dc);
-    }
-    return graphics;
-}
-
-void* HostGraphicsDC(REALgraphics graphics) {
-    const GraphicsData* data = GraphicsOf(graphics);
-    return data != nullptr ? data->dc : nullptr;
-}
-
 // Mixes `colour` over `under` by a mask's grey level: 0 (black) gives the colour, 255 (white)
 // keeps what lies under it.
 uint32_t ThroughMask(uint32_t colour, uint32_t under, uint32_t level) {
@@ -86,10 +63,35 @@ uint32_t ThroughMask(uint32_t colour, uint32_t under, uint32_t level) {
     return mixed;
 }
 
+}  // namespace
+
+// A new graphics the caller owns, drawing into the picture; null for anything but a 24 or
+// 32-bit picture (the depths a DC can draw into).
+REALgraphics served::pluginPictureGraphicsGetter(REALpicture picture) {
+    const PictureData* data = PictureDataOf(picture);
+    if (data == nullptr) {
+        return nullptr;
+    }
+    const HDC dc = PlatformCreateDibDC(data->dib);
+    if (dc == nullptr) {
+        return nullptr;
+    }
+    REALgraphics graphics = NewGraphics(dc, nullptr, picture);
+    if (graphics == nullptr) {
+        DeleteDC(dc);
+    }
+    return graphics;
+}
+
+void* served::REALGraphicsDC(REALgraphics graphics) {
+    const GraphicsData* data = GraphicsOf(graphics);
+    return data != nullptr ? data->dc : nullptr;
+}
+
 // Draws the source rectangle (sx, sy, sw, sh) of the picture into (x, y, w, h) of the graphics,
 // each target pixel taking the source pixel its position scales to; source pixels outside the
 // picture draw nothing, and the picture's mask lets what lies under it show through.
-void HostDrawPicture(REALgraphics graphics, REALpicture picture, int32_t x, int32_t y, int32_t w, int32_t h,
+void served::RuntimeGraphicsDrawPicture(REALgraphics graphics, REALpicture picture, int32_t x, int32_t y, int32_t w, int32_t h,
                      int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
     const GraphicsData* target = GraphicsOf(graphics);
     platform::gdi::DcRecord* dc = target != nullptr ? platform::gdi::FindDc(target->dc) : nullptr;
@@ -130,8 +132,6 @@ void HostDrawPicture(REALgraphics graphics, REALpicture picture, int32_t x, int3
     }
 }
 
-}  // namespace
-
 REALgraphics NewWindowGraphics(HWND window) {
     const HDC dc = GetDC(window);
     if (dc == nullptr) {
@@ -142,12 +142,6 @@ REALgraphics NewWindowGraphics(HWND window) {
         ReleaseDC(window, dc);
     }
     return graphics;
-}
-
-void AddGraphicsRoutines() {
-    AddHostRoutine("pluginPictureGraphicsGetter", reinterpret_cast<void*>(&HostPictureGraphics));
-    AddHostRoutine("REALGraphicsDC", reinterpret_cast<void*>(&HostGraphicsDC));
-    AddHostRoutine("RuntimeGraphicsDrawPicture", reinterpret_cast<void*>(&HostDrawPicture));
 }
 
 }  // namespace rt

@@ -27,15 +27,7 @@ extern "C" void* ResolveHostRoutine(const char* routineName) { return FindHostRo
 
 }  // namespace
 
-Host::Host() : state_(std::make_unique<State>()) {
-    AddObjectRoutines();
-    AddStringRoutines();
-    AddPictureRoutines();
-    AddRegistrationRoutines();
-    AddControlRoutines();
-    AddEventRoutines();
-    AddGraphicsRoutines();
-}
+Host::Host() : state_(std::make_unique<State>()) {}
 
 Host& Host::get() {
     static Host* host = new Host;  // never destroyed: clients may hold references until the end

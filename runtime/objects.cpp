@@ -78,15 +78,17 @@ void Destroy(REALobject object, ObjectHeader* header) {
     ::operator delete(static_cast<void*>(object), kObjectAlignment);
 }
 
+}  // namespace
+
 // Host routines.
-REALobject HostPluginNewInstance(const char* className) {
+REALobject served::PluginNewInstance(const char* className) {
     if (className == nullptr) {
         return nullptr;
     }
     return NewInstance(FindClass(className));
 }
 
-REALclassRef HostPluginObjectType(const char* className) {
+REALclassRef served::pluginObjectType(const char* className) {
     if (className == nullptr) {
         return nullptr;
     }
@@ -94,17 +96,16 @@ REALclassRef HostPluginObjectType(const char* className) {
     return cls == nullptr || cls->builtin ? nullptr : reinterpret_cast<REALclassRef>(cls);
 }
 
-REALobject HostCreateInstance(REALclassRef classRef) {
+REALobject served::CreateInstance(REALclassRef classRef) {
     if (!IsClass(classRef)) {
         return nullptr;
     }
     return NewInstance(reinterpret_cast<ClassInfo*>(classRef));
 }
 
-void HostLockObject(REALobject object) { RetainObject(object); }
-void HostUnlockObject(REALobject object) { ReleaseObject(object); }
+void served::REALLockObject(REALobject object) { RetainObject(object); }
 
-}  // namespace
+void served::REALUnlockObject(REALobject object) { ReleaseObject(object); }
 
 std::string Lower(const std::string& text) {
     std::string lower = text;
@@ -212,14 +213,6 @@ void ReleaseObject(REALobject object) {
     if (--header->references == 0) {
         Destroy(object, header);
     }
-}
-
-void AddObjectRoutines() {
-    AddHostRoutine("PluginNewInstance", reinterpret_cast<void*>(&HostPluginNewInstance));
-    AddHostRoutine("pluginObjectType", reinterpret_cast<void*>(&HostPluginObjectType));
-    AddHostRoutine("CreateInstance", reinterpret_cast<void*>(&HostCreateInstance));
-    AddHostRoutine("REALLockObject", reinterpret_cast<void*>(&HostLockObject));
-    AddHostRoutine("REALUnlockObject", reinterpret_cast<void*>(&HostUnlockObject));
 }
 
 // References held by clients.

@@ -119,16 +119,18 @@ void DescribePicture(REALpicture picture, REALpictureDescription* description) {
     ++g_outstandingLocks;
 }
 
-void HostLockPictureDescription(REALpicture picture, REALpictureDescription* description) {
+}  // namespace
+
+void served::lockPictureDescription(REALpicture picture, REALpictureDescription* description) {
     DescribePicture(picture, description);
 }
 
 // The requested type is not consulted: the description is always the DIB of type 5.
-void HostLockPictureDescriptionOfType(REALpicture picture, REALpictureDescription* description, int32_t) {
+void served::REALLockPictureDescription(REALpicture picture, REALpictureDescription* description, int32_t) {
     DescribePicture(picture, description);
 }
 
-void HostUnlockPictureDescription(REALpicture picture) {
+void served::unlockPictureDescription(REALpicture picture) {
     PictureData* data = PictureDataOf(picture);
     if (data == nullptr || data->locks == 0) {
         ++g_unbalancedUnlocks;
@@ -138,17 +140,17 @@ void HostUnlockPictureDescription(REALpicture picture) {
     --g_outstandingLocks;
 }
 
-REALpicture HostNewPicture(int32_t width, int32_t height, int32_t depth) {
+REALpicture served::newPicture(int32_t width, int32_t height, int32_t depth) {
     if (depth != 16 && depth != 24 && depth != 32) {
         return nullptr;
     }
     return CreatePicture(width, height, depth, {});
 }
 
-REALpicture HostGetPictureMask(REALpicture picture, bool create) { return PictureMask(picture, create); }
+REALpicture served::REALGetPictureMask(REALpicture picture, bool create) { return PictureMask(picture, create); }
 
 // Format 1: rows of 3-byte red-green-blue pixels, top row first, `rowBytes` apart.
-REALpicture HostBuildPictureFromBuffer(int32_t width, int32_t height, int32_t format, const void* buffer,
+REALpicture served::REALBuildPictureFromBuffer(int32_t width, int32_t height, int32_t format, const void* buffer,
                                        int32_t rowBytes) {
     if (format != 1 || buffer == nullptr || width < 1 || int64_t(rowBytes) < int64_t(width) * 3) {
         return nullptr;
@@ -168,8 +170,6 @@ REALpicture HostBuildPictureFromBuffer(int32_t width, int32_t height, int32_t fo
     ReleaseObject(picture);
     return nullptr;
 }
-
-}  // namespace
 
 PictureData* PictureDataOf(REALobject object) {
     return IsInstanceOf(object, PictureClass()) ? static_cast<PictureData*>(BuiltinData(object)) : nullptr;
@@ -252,14 +252,5 @@ size_t Host::livePictures() const { return g_livePictures; }
 size_t Host::peakLivePictures() const { return g_peakLivePictures; }
 
 void Host::resetPeakLivePictures() { g_peakLivePictures = g_livePictures; }
-
-void AddPictureRoutines() {
-    AddHostRoutine("lockPictureDescription", reinterpret_cast<void*>(&HostLockPictureDescription));
-    AddHostRoutine("REALLockPictureDescription", reinterpret_cast<void*>(&HostLockPictureDescriptionOfType));
-    AddHostRoutine("unlockPictureDescription", reinterpret_cast<void*>(&HostUnlockPictureDescription));
-    AddHostRoutine("newPicture", reinterpret_cast<void*>(&HostNewPicture));
-    AddHostRoutine("REALGetPictureMask", reinterpret_cast<void*>(&HostGetPictureMask));
-    AddHostRoutine("REALBuildPictureFromBuffer", reinterpret_cast<void*>(&HostBuildPictureFromBuffer));
-}
 
 }  // namespace rt

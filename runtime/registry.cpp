@@ -68,12 +68,14 @@ void AddConstants(Host::Registration::Kind kind, const std::string& owner, REALc
     }
 }
 
-void HostRegisterPluginVersion(int32_t version) { RecordPluginVersion(version); }
+}  // namespace
 
-double HostGetRBVersion() { return Host::get().version(); }
+void served::RegisterPluginVersion(int32_t version) { RecordPluginVersion(version); }
+
+double served::REALGetRBVersion() { return Host::get().version(); }
 
 // A class whose name is taken (or missing) is refused and its record left untouched.
-void HostRegisterClass(REALclassDefinition* definition) {
+void served::PluginRegisterClass(REALclassDefinition* definition) {
     if (definition == nullptr || definition->name == nullptr || AddPluginClass(definition) == nullptr) {
         return;
     }
@@ -86,7 +88,7 @@ void HostRegisterClass(REALclassDefinition* definition) {
     AddConstants(kind, definition->name, definition->constants, definition->constantCount);
 }
 
-void HostRegisterClassExtension(REALclassExtension* extension) {
+void served::PluginRegisterClassExtension(REALclassExtension* extension) {
     if (extension == nullptr || extension->className == nullptr) {
         return;
     }
@@ -97,7 +99,7 @@ void HostRegisterClassExtension(REALclassExtension* extension) {
     AddProperties(kind, extension->className, extension->properties, extension->propertyCount, &members);
 }
 
-void HostRegisterMethod(REALmethodDefinition* method) {
+void served::PluginRegisterMethod(REALmethodDefinition* method) {
     if (method == nullptr) {
         return;
     }
@@ -106,7 +108,7 @@ void HostRegisterMethod(REALmethodDefinition* method) {
 }
 
 // Controls are kept with their offsets; their instances are objects of a class of their name.
-void HostRegisterControl(REALcontrol* control) {
+void served::PluginRegisterControl(REALcontrol* control) {
     if (control == nullptr || control->name == nullptr || !AddControlClass(control)) {
         return;
     }
@@ -120,15 +122,13 @@ void HostRegisterControl(REALcontrol* control) {
     AddConstants(kind, control->name, control->constants, control->constantCount);
 }
 
-void HostMsgBox(REALstring message) {
+void served::RuntimeMsgBox(REALstring message) {
     std::string bytes;
     uint32_t encoding = 0;
     if (StringContents(message, &bytes, &encoding)) {
         RecordMessage(bytes);
     }
 }
-
-}  // namespace
 
 const Members* FindMembers(const std::string& className) {
     auto found = TheRegistry().members.find(Lower(className));
@@ -155,16 +155,6 @@ std::vector<std::string> Host::declarations() const {
         all.push_back(registration.declaration);
     }
     return all;
-}
-
-void AddRegistrationRoutines() {
-    AddHostRoutine("RegisterPluginVersion", reinterpret_cast<void*>(&HostRegisterPluginVersion));
-    AddHostRoutine("REALGetRBVersion", reinterpret_cast<void*>(&HostGetRBVersion));
-    AddHostRoutine("PluginRegisterClass", reinterpret_cast<void*>(&HostRegisterClass));
-    AddHostRoutine("PluginRegisterClassExtension", reinterpret_cast<void*>(&HostRegisterClassExtension));
-    AddHostRoutine("PluginRegisterMethod", reinterpret_cast<void*>(&HostRegisterMethod));
-    AddHostRoutine("PluginRegisterControl", reinterpret_cast<void*>(&HostRegisterControl));
-    AddHostRoutine("RuntimeMsgBox", reinterpret_cast<void*>(&HostMsgBox));
 }
 
 }  // namespace rt

@@ -46,19 +46,23 @@ std::string DecimalText(double value) {
     return text;
 }
 
+}  // namespace
+
 // Null bytes or a negative length give the empty string.
-REALstring HostBuildString(const char* bytes, int32_t length) {
+REALstring served::REALBuildString(const char* bytes, int32_t length) {
     if (bytes == nullptr || length <= 0) {
         return NewString(std::string(), kREALEncodingUTF8);
     }
     return NewString(std::string(bytes, static_cast<size_t>(length)), kREALEncodingUTF8);
 }
 
-void HostLockString(REALstring string) { RetainString(string); }
-void HostUnlockString(REALstring string) { ReleaseString(string); }
-REALstring HostStringStr(double value) { return NewString(DecimalText(value), kREALEncodingUTF8); }
+void served::REALLockString(REALstring string) { RetainString(string); }
 
-const char* HostGetStringContents(REALstring string, size_t* byteCount) {
+void served::REALUnlockString(REALstring string) { ReleaseString(string); }
+
+REALstring served::StringStr(double value) { return NewString(DecimalText(value), kREALEncodingUTF8); }
+
+const char* served::REALGetStringContents(REALstring string, size_t* byteCount) {
     StringObject* object = Find(string);
     if (byteCount != nullptr) {
         *byteCount = object == nullptr ? 0 : object->bytes.size();
@@ -66,12 +70,10 @@ const char* HostGetStringContents(REALstring string, size_t* byteCount) {
     return object == nullptr ? nullptr : object->bytes.c_str();
 }
 
-uint32_t HostGetStringEncoding(REALstring string) {
+uint32_t served::REALGetStringEncoding(REALstring string) {
     StringObject* object = Find(string);
     return object == nullptr ? 0 : object->encoding;
 }
-
-}  // namespace
 
 REALstring NewString(const std::string& bytes, uint32_t encoding) {
     auto object = std::make_unique<StringObject>();
@@ -106,14 +108,5 @@ void ReleaseString(REALstring string) {
 }
 
 size_t LiveStringCount() { return LiveStrings().size(); }
-
-void AddStringRoutines() {
-    AddHostRoutine("REALBuildString", reinterpret_cast<void*>(&HostBuildString));
-    AddHostRoutine("REALLockString", reinterpret_cast<void*>(&HostLockString));
-    AddHostRoutine("REALUnlockString", reinterpret_cast<void*>(&HostUnlockString));
-    AddHostRoutine("StringStr", reinterpret_cast<void*>(&HostStringStr));
-    AddHostRoutine("REALGetStringContents", reinterpret_cast<void*>(&HostGetStringContents));
-    AddHostRoutine("REALGetStringEncoding", reinterpret_cast<void*>(&HostGetStringEncoding));
-}
 
 }  // namespace rt
