@@ -12,11 +12,12 @@ UINT PlatformGlobalLockCount(HGLOBAL memory);
 // A handle that refuses to lock: GlobalLock gives null for it while set.
 void PlatformSetGlobalLockRefused(HGLOBAL memory, BOOL refused);
 // Released blocks are kept and handed to later allocations of the same size, so that a new
-// block does not pay for first-touch page faults. Off in sanitizer builds (a use after release
-// must be caught); a settable switch otherwise.
+// block does not pay for first-touch page faults. Off under AddressSanitizer (a use after
+// release must be caught); a settable switch otherwise. The kept blocks are freed at exit.
 void PlatformSetMemoryReuse(BOOL reuse);
 BOOL PlatformMemoryReuse();
 void PlatformReleaseReusableMemory();
+SIZE_T PlatformReusableBytes();  // bytes of released blocks kept for reuse
 
 // GDI (platform/gdi). Objects made through CreatePen, CreateSolidBrush, CreateRectRgn,
 // CreateCompatibleBitmap and fonts, not yet gone (stock objects are not counted); DCs made

@@ -273,14 +273,24 @@ private:
         }
     }
 
-    // (args) after a name makes it a call.
+    // (args) after a name makes it a call; each call's arguments are one level deeper.
     bool arguments(Expr* out) {
         skipSpace();
         if (pos_ >= text_.size() || text_[pos_] != '(') {
             return true;
         }
+        if (depth_ == kMaxCallNesting) {
+            return fail("calls nested deeper than " + std::to_string(kMaxCallNesting) + " levels");
+        }
         ++pos_;
         out->kind = Expr::Kind::Call;
+        ++depth_;
+        const bool read = argumentList(out);
+        --depth_;
+        return read;
+    }
+
+    bool argumentList(Expr* out) {
         skipSpace();
         if (pos_ < text_.size() && text_[pos_] == ')') {
             ++pos_;
@@ -308,9 +318,40 @@ private:
     const std::string& text_;
     ParseError* error_;
     size_t pos_ = 0;
+    size_t depth_ = 0;  // calls whose argument lists are open
 };
 
+// A link of a member chain: object.name or object.name(args).
+bool IsChainLink(const Expr& expr) {
+    return expr.kind == Expr::Kind::Member || (expr.kind == Expr::Kind::Call && expr.object != nullptr);
+}
+
+// Frees a chain one link at a time: each link is cut from the rest before it is destroyed.
+void DestroyChain(std::unique_ptr<Expr> chain) {
+    while (chain != nullptr) {
+        std::unique_ptr<Expr> rest = std::move(chain->object);
+        chain = std::move(rest);
+    }
+}
+
 }  // namespace
+
+Expr& Expr::operator=(Expr&& other) noexcept {
+    if (this != &other) {
+        // `other` may be a link of this chain: the old chain goes only after the move.
+        std::unique_ptr<Expr> old = std::move(object);
+        kind = other.kind;
+        position = other.position;
+        literal = std::move(other.literal);
+        text = std::move(other.text);
+        object = std::move(other.object);
+        args = std::move(other.args);
+        DestroyChain(std::move(old));
+    }
+    return *this;
+}
+
+Expr::~Expr() { DestroyChain(std::move(object)); }
 
 std::string ParseError::toString() const { return "column " + std::to_string(position + 1) + ": " + message; }
 
@@ -355,17 +396,36 @@ bool Evaluator::evaluateArguments(const Expr& call, std::vector<Value>* args, st
     return true;
 }
 
-bool Evaluator::callOn(const Expr& call, Value* result, std::string* error) {
-    Value object;
-    std::vector<Value> args;
-    if (!evaluate(*call.object, &object, error) || !evaluateArguments(call, &args, error)) {
+// The chain's base is evaluated first, then each link on the value before it, innermost link
+// first, in a loop: a chain as long as its text costs no stack.
+bool Evaluator::evaluateChain(const Expr& last, Value* result, std::string* error) {
+    std::vector<const Expr*> links;
+    const Expr* base = &last;
+    for (; IsChainLink(*base); base = base->object.get()) {
+        links.push_back(base);
+    }
+    Value value;
+    if (!evaluate(*base, &value, error)) {
         return false;
     }
-    CallResult outcome = Host::get().call(object, call.text, args);
-    if (!outcome.ok) {
-        return fail(call, outcome.error, error);
+    for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        const Expr& at = **link;
+        CallResult outcome;
+        if (at.kind == Expr::Kind::Member) {
+            outcome = Host::get().getProperty(value, at.text);
+        } else {
+            std::vector<Value> args;
+            if (!evaluateArguments(at, &args, error)) {
+                return false;
+            }
+            outcome = Host::get().call(value, at.text, args);
+        }
+        if (!outcome.ok) {
+            return fail(at, outcome.error, error);
+        }
+        value = std::move(outcome.value);
     }
-    *result = std::move(outcome.value);
+    *result = std::move(value);
     return true;
 }
 
@@ -390,7 +450,7 @@ bool Evaluator::evaluate(const Expr& expr, Value* result, std::string* error) {
             return client_.variable(expr.text, result, &message) || fail(expr, message, error);
         case Expr::Kind::Call: {
             if (expr.object != nullptr) {
-                return callOn(expr, result, error);
+                return evaluateChain(expr, result, error);
             }
             std::vector<Value> args;
             if (!evaluateArguments(expr, &args, error)) {
@@ -401,18 +461,8 @@ bool Evaluator::evaluate(const Expr& expr, Value* result, std::string* error) {
             }
             return client_.call(expr.text, args, result, &message) || fail(expr, message, error);
         }
-        case Expr::Kind::Member: {
-            Value object;
-            if (!evaluate(*expr.object, &object, error)) {
-                return false;
-            }
-            CallResult outcome = Host::get().getProperty(object, expr.text);
-            if (!outcome.ok) {
-                return fail(expr, outcome.error, error);
-            }
-            *result = std::move(outcome.value);
-            return true;
-        }
+        case Expr::Kind::Member:
+            return evaluateChain(expr, result, error);
     }
     return fail(expr, "cannot evaluate this", error);
 }

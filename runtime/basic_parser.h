@@ -13,6 +13,10 @@
 
 namespace rt {
 
+// Calls nested inside calls' arguments, at most: deeper input is refused before it can
+// exhaust the stack of the reader or the evaluator, both of which recurse per level.
+constexpr size_t kMaxCallNesting = 256;
+
 struct Expr {
     enum class Kind {
         Literal,  // 12, -2e3, true, nil, &hFF0000, "text"
@@ -28,6 +32,13 @@ struct Expr {
     std::string text;               // Path: the path; Name, Call, Member: the name
     std::unique_ptr<Expr> object;   // Call, Member: the object before the dot (null for plain calls)
     std::vector<Expr> args;         // Call
+
+    // A member chain (a.b.c...) hangs off `object` one link per member, as long as its text;
+    // these take it apart link by link instead of recursing down it.
+    Expr() = default;
+    Expr(Expr&& other) noexcept = default;
+    Expr& operator=(Expr&& other) noexcept;
+    ~Expr();
 };
 
 struct Statement {
@@ -67,7 +78,7 @@ public:
 
 private:
     bool fail(const Expr& at, const std::string& message, std::string* error) const;
-    bool callOn(const Expr& call, Value* result, std::string* error);
+    bool evaluateChain(const Expr& last, Value* result, std::string* error);
 
     Client client_;
 };

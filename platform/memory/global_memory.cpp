@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/control.h"
+#include "platform/memory/address_sanitizer.h"
 #include "platform/memory/memory.h"
 #include "platform/system/last_error.h"
 
@@ -28,15 +29,13 @@ constexpr uint32_t kGenerationMask = (1u << (32 - kSlotBits)) - 1;
 // Reusable blocks are kept up to this many bytes in all.
 constexpr SIZE_T kReusePoolLimit = SIZE_T(768) << 20;
 
-#ifdef VIMO_SANITIZE
-bool g_reuse = false;
-#else
-bool g_reuse = true;
-#endif
+// Under AddressSanitizer every block is really freed, so that a use after release is caught.
+bool g_reuse = !PLATFORM_ADDRESS_SANITIZER;
 
 std::vector<Block> g_blocks(1);  // slot 0 is never used: a handle is never null
 std::vector<uint32_t> g_freeSlots;
-std::multimap<SIZE_T, void*> g_pool;
+// Never destroyed: blocks freed by other objects' destructors at exit still find it.
+std::multimap<SIZE_T, void*>& g_pool = *new std::multimap<SIZE_T, void*>;
 SIZE_T g_pooledBytes = 0;
 size_t g_live = 0;
 
@@ -90,8 +89,17 @@ void* TakeMemory(SIZE_T bytes) {
     return NewMemory(bytes);
 }
 
+// At exit the pool's blocks are freed and reuse ends, so that nothing kept looks leaked to a
+// leak checker and blocks freed later still go back to the system.
+void ReleasePoolAtExit() {
+    g_reuse = false;
+    PlatformReleaseReusableMemory();
+}
+
 void GiveBackMemory(void* memory, SIZE_T bytes) {
     if (g_reuse && bytes >= 4096 && bytes <= kReusePoolLimit) {
+        static const bool releasedAtExit = std::atexit(&ReleasePoolAtExit) == 0;
+        (void)releasedAtExit;
         while (g_pooledBytes + bytes > kReusePoolLimit && !g_pool.empty()) {
             auto oldest = g_pool.begin();
             g_pooledBytes -= oldest->first;
@@ -224,17 +232,15 @@ void PlatformSetGlobalLockRefused(HGLOBAL memory, BOOL refused) {
 }
 
 void PlatformSetMemoryReuse(BOOL reuse) {
-#ifdef VIMO_SANITIZE
-    (void)reuse;
-#else
-    g_reuse = reuse != FALSE;
+    g_reuse = reuse != FALSE && !PLATFORM_ADDRESS_SANITIZER;
     if (!g_reuse) {
         PlatformReleaseReusableMemory();
     }
-#endif
 }
 
 BOOL PlatformMemoryReuse() { return g_reuse ? TRUE : FALSE; }
+
+SIZE_T PlatformReusableBytes() { return g_pooledBytes; }
 
 void PlatformReleaseReusableMemory() {
     for (auto& [bytes, memory] : g_pool) {

@@ -127,6 +127,33 @@ TEST(BasicParser, ErrorsNameTheColumn) {
     }
 }
 
+std::string Nested(const std::string& name, size_t levels, const std::string& inner) {
+    std::string text;
+    for (size_t i = 0; i < levels; ++i) text += name + "(";
+    return text + inner + std::string(levels, ')');
+}
+
+// 20 000 levels of a(a(a(... overflowed the reader's stack before the nesting was bounded.
+TEST(BasicParser, RefusesCallsNestedDeeperThanTheLimit) {
+    Expr expr;
+    ParseError error;
+    ASSERT_TRUE(ParseExpression(Nested("F", kMaxCallNesting, "1"), &expr, &error)) << error.toString();
+    const std::string limit = "calls nested deeper than " + std::to_string(kMaxCallNesting) + " levels";
+    // The refused '(' is the one after the last accepted level's "F(" and the next "F".
+    const std::string column = "column " + std::to_string(2 * kMaxCallNesting + 2) + ": ";
+    for (const std::string& text : {Nested("F", kMaxCallNesting + 1, "1"), Nested("a", 20000, "")}) {
+        EXPECT_FALSE(ParseExpression(text, &expr, &error)) << text.size();
+        EXPECT_EQ(error.toString(), column + limit);
+        Statement statement;
+        EXPECT_FALSE(ParseStatement("x = " + text, &statement, &error));
+        EXPECT_EQ(error.toString(), "column " + std::to_string(2 * kMaxCallNesting + 6) + ": " + limit);
+    }
+    // Nesting is counted per path from the top, not per call: siblings do not add up.
+    std::string wide = "F(";
+    for (int i = 0; i < 4; ++i) wide += (i ? ", " : "") + Nested("G", kMaxCallNesting - 1, "1");
+    EXPECT_TRUE(ParseExpression(wide + ")", &expr, &error)) << error.toString();
+}
+
 class Evaluation : public testing::Test {
 protected:
     Host& host = PluginHost();
@@ -239,6 +266,37 @@ TEST_F(Evaluation, ErrorsPointAtTheFailingPart) {
     EXPECT_EQ(error, "column 1: unknown function F");
     EXPECT_FALSE(bare.evaluate(Parse("@a.png"), &result, &error));
     EXPECT_EQ(error, "column 1: pictures from files are not available here");
+}
+
+// Chains of 100 000 links: 65 000 overflowed the evaluator's stack when it recursed per link.
+TEST_F(Evaluation, MemberChainsOfAnyLengthRunWithoutRecursion) {
+    run("p = MakePoint(7, 8)");
+    run("p.other = p");
+    std::string properties = "p", methods = "p", unknown = "p";
+    for (int i = 0; i < 100000; ++i) {
+        properties += ".other";
+        methods += ".Partner()";
+        unknown += ".a";
+    }
+    EXPECT_EQ(run(properties + ".first").integer, 7);
+    EXPECT_EQ(run(methods + ".first").integer, 7);
+    run(properties + ".first = 9");
+    EXPECT_EQ(run("p.first").integer, 9);
+    Value result;
+    std::string error;
+    EXPECT_FALSE(run(unknown, &result, &error));
+    EXPECT_EQ(error, "column 3: unknown property a of TestPoint");
+    run("p.other = nil");  // the point referred to itself
+
+    Expr chain = Parse(properties);
+    chain = std::move(*chain.object);  // moved from one of its own links
+    EXPECT_EQ(chain.text, "other");
+    chain = Parse("x");
+    EXPECT_EQ(Shape(chain), "x");
+}
+
+TEST_F(Evaluation, CallsNestedToTheLimitEvaluate) {
+    EXPECT_EQ(run(Nested("Echo", kMaxCallNesting, "\"deep\"")).text, "deep");
 }
 
 }  // namespace

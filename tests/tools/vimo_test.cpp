@@ -216,6 +216,24 @@ TEST_F(VimoTest, RefusedCommandLinesWriteNothing) {
     }
 }
 
+// One argument each that overflowed the stack: 20 000 nested calls, a chain of 65 000 members.
+TEST_F(VimoTest, DeepCallsAndLongChainsAreRefusedWithoutCrashing) {
+    SavePicture("in.bmp", 2, 2, 24, kUniform);
+    std::string nested, chain = "rect(1,2,3,4)";
+    for (int i = 0; i < 20000; ++i) nested += "a(";
+    for (int i = 0; i < 65000; ++i) chain += ".a";
+    const std::pair<std::string, std::string> cases[] = {
+        {nested, "column 514: calls nested deeper than 256 levels"},
+        {chain, "column 15: unknown property a of Vimo_Rectangle"},
+    };
+    for (const auto& [call, message] : cases) {
+        const Finished run = Vimo({Path("in.bmp"), call});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, "vimo: " + call + ": " + message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 // Calls that return no picture print their result and leave the picture alone; -o may be left out.
 TEST_F(VimoTest, ResultsArePrintedAsNameEqualsValue) {
     SavePicture("in.bmp", 2, 2, 24, kUniform);

@@ -1,6 +1,7 @@
 // Global memory handles: lock counting, refusal of stale and forged handles, reuse of blocks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/control.h"
@@ -79,17 +80,49 @@ TEST(GlobalMemory, ARefusedHandleWillNotLockUntilCleared) {
     GlobalFree(handle);
 }
 
+// Whether the AddressSanitizer runtime is in the process, seen at run time: a build given the
+// sanitizer flags by hand once kept the pool and hid uses after release.
+extern "C" void __asan_init() __attribute__((weak));
+bool AddressSanitized() { return &__asan_init != nullptr; }
+
 TEST(GlobalMemory, ReuseSwitchFollowsTheBuild) {
-#ifdef VIMO_SANITIZE
-    EXPECT_EQ(PlatformMemoryReuse(), FALSE);  // a use after release must reach freed memory
-    PlatformSetMemoryReuse(TRUE);
-    EXPECT_EQ(PlatformMemoryReuse(), FALSE);
-#else
+    if (AddressSanitized()) {
+        EXPECT_EQ(PlatformMemoryReuse(), FALSE);  // a use after release must reach freed memory
+        PlatformSetMemoryReuse(TRUE);
+        EXPECT_EQ(PlatformMemoryReuse(), FALSE);
+        return;
+    }
     EXPECT_EQ(PlatformMemoryReuse(), TRUE);
     PlatformSetMemoryReuse(FALSE);
     EXPECT_EQ(PlatformMemoryReuse(), FALSE);
     PlatformSetMemoryReuse(TRUE);
-#endif
+}
+
+// Blocks kept for reuse are freed at exit, and a block freed after that is not kept: a leak
+// checker at exit finds nothing (LeakSanitizer once reported every kept block of 4 KiB or more).
+void ExitWithPoolState() { std::_Exit(PlatformReusableBytes() == 0 && PlatformMemoryReuse() == FALSE ? 0 : 1); }
+
+void FreeALateBlockThenCheck() {
+    GlobalFree(GlobalAlloc(GMEM_MOVEABLE, 1 << 16));
+    ExitWithPoolState();
+}
+
+TEST(GlobalMemoryDeathTest, KeptBlocksAreFreedAtExit) {
+    if (AddressSanitized()) {
+        GTEST_SKIP() << "no block is kept under AddressSanitizer";
+    }
+    // A fresh process running this test alone: no earlier test has kept a block, so the check
+    // registered here runs after the pool's exit step, which the first kept block registers.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit(&FreeALateBlockThenCheck);  // runs after the pool's own exit step
+            PlatformReleaseReusableMemory();
+            GlobalFree(GlobalAlloc(GMEM_MOVEABLE, 1 << 16));
+            if (PlatformReusableBytes() != 1 << 16) std::_Exit(2);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
