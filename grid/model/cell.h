@@ -52,6 +52,9 @@ public:
     virtual void SetControlTopIndent(int32_t) {}
     virtual int32_t GetControlTopIndent() const { return 0; }
 
+    // The text alone, in the cell's indents, font and alignment, over what `dc` holds (no fill).
+    void DrawCaptionText(const RECT& rect, int32_t textOffset, int32_t columnAlignment, HDC dc) const;
+
     void SetText(REALstring s);
     void SetStyle(CStyle* newStyle);
 

@@ -66,6 +66,10 @@ void CCell::DrawTextCell(const RECT& rect, int32_t textOffset, int32_t columnAli
         }
     }
     FillSolid(dc, rect, GetBkColor(dc));
+    DrawCaptionText(rect, textOffset, columnAlignment, dc);
+}
+
+void CCell::DrawCaptionText(const RECT& rect, int32_t textOffset, int32_t columnAlignment, HDC dc) const {
     RECT textRect = MakeRect(int64_t{rect.left} + leftIndent - textOffset, int64_t{rect.top} + topIndent,
                              int64_t{rect.right} - rightIndent, rect.bottom);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);

@@ -41,8 +41,4 @@ private:
     void GiveUpPicture();
 };
 
-// The largest surface side made: areaWidth + 20 is below it always; a taller row or header is
-// drawn into a surface of this height and cut at its bottom.
-constexpr int32_t kMaxSurfaceHeight = 32768;
-
 }  // namespace tabulon
