@@ -1,0 +1,13 @@
+// Text for the grid: well-formed UTF-8 as a host string in little-endian UTF-16, the encoding
+// the grid draws through DrawTextW.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/host.h"
+
+namespace tabulon_tool {
+
+rt::Value Utf16String(std::string_view utf8);
+
+}  // namespace tabulon_tool
