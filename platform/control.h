@@ -64,6 +64,10 @@ void PlatformMouseButton(LONG x, LONG y, int button, BOOL down);
 // PlatformSetWheelToFocus(FALSE) (or without a focus) to the window under the mouse.
 void PlatformMouseWheel(LONG x, LONG y, int delta);
 void PlatformSetWheelToFocus(BOOL toFocus);
+// WM_VSCROLL (`vertical`) or WM_HSCROLL sent to `parent` as its first child scroll bar of that
+// orientation sends it (lParam null when it has none): `code` in the low word of wParam,
+// `trackPos` in the high word and reported by GetScrollInfo's SIF_TRACKPOS while it is handled.
+LRESULT PlatformSendScroll(HWND parent, BOOL vertical, int code, int trackPos);
 // WM_KEYDOWN / WM_KEYUP and WM_CHAR to the focus window.
 void PlatformKey(UINT virtualKey, BOOL down);
 void PlatformCharacter(UINT character);

@@ -497,4 +497,32 @@ BOOL WINAPI GetScrollInfo(HWND window, int bar, LPSCROLLINFO info) {
     return (info->fMask & SIF_ALL) != 0 ? TRUE : FALSE;
 }
 
+// A scroll message from the parent's first child bar of that orientation, as a person's
+// input on it would send it; the bar's track position reads `trackPos` meanwhile.
+LRESULT PlatformSendScroll(HWND parent, BOOL vertical, int code, int trackPos) {
+    const user::Window* window = user::Find(parent);
+    if (window == nullptr) {
+        return 0;
+    }
+    HWND bar = nullptr;
+    for (HWND child : window->children) {
+        const user::Window* candidate = user::Find(child);
+        if (candidate != nullptr && candidate->scroll != nullptr && user::Vertical(*candidate) == (vertical != FALSE)) {
+            bar = child;
+            break;
+        }
+    }
+    user::ScrollState* state = bar != nullptr ? user::Find(bar)->scroll.get() : nullptr;
+    if (state != nullptr) {
+        state->trackPos = trackPos;
+        state->tracking = true;
+    }
+    const LRESULT result = SendMessageW(parent, vertical ? WM_VSCROLL : WM_HSCROLL,
+                                        MAKEWPARAM(code, uint32_t(trackPos) & 0xFFFF), reinterpret_cast<LPARAM>(bar));
+    if (bar != nullptr && IsWindow(bar)) {
+        user::Find(bar)->scroll->tracking = false;
+    }
+    return result;
+}
+
 }  // extern "C"

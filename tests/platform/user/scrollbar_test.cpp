@@ -267,6 +267,30 @@ TEST_F(ScrollBars, TheTrackPositionHoldsUntilTheDragHasEnded) {
     SetWindowLongW(parent_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_parentProcedure));
 }
 
+// A scroll message sent for a client comes from the bar of its orientation, reports the track
+// position only while it is handled, and reaches a parent without such a bar with no bar.
+TEST_F(ScrollBars, SentScrollMessagesComeFromTheBarOfTheirOrientation) {
+    g_parentProcedure =
+        reinterpret_cast<WNDPROC>(SetWindowLongW(parent_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&Subclassed)));
+    g_tracked.clear();
+    SetScrollPos(bar_, SB_CTL, 20, TRUE);
+    PlatformSendScroll(parent_, TRUE, SB_THUMBTRACK, 64);
+    PlatformSendScroll(parent_, TRUE, SB_THUMBPOSITION, 90);
+    EXPECT_EQ(g_tracked, (Scroll{{SB_THUMBTRACK, 64}, {SB_THUMBPOSITION, 90}}));
+    EXPECT_EQ(GetScrollPos(bar_, SB_CTL), 90);
+    EXPECT_EQ(TrackPos(), 90) << "not tracking afterwards: the position";
+    SetScrollPos(bar_, SB_CTL, 30, TRUE);
+    EXPECT_EQ(TrackPos(), 30);
+    SetWindowLongW(parent_, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_parentProcedure));
+
+    g_seen.clear();
+    PlatformSendScroll(parent_, TRUE, SB_LINEDOWN, -1);
+    PlatformSendScroll(parent_, FALSE, SB_PAGEUP, 7);
+    ASSERT_EQ(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0], (Seen{parent_, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0xFFFF), reinterpret_cast<LPARAM>(bar_)}));
+    EXPECT_EQ(g_seen[1], (Seen{parent_, WM_HSCROLL, MAKEWPARAM(SB_PAGEUP, 7), 0}));
+}
+
 TEST_F(ScrollBars, HorizontalBarsSendHorizontalMessages) {
     DestroyWindow(bar_);
     bar_ = CreateWindowExA(0, "ScrollBar", nullptr, WS_CHILD | WS_VISIBLE, 0, 100, 116, 16, parent_, nullptr, nullptr,
