@@ -245,10 +245,19 @@ private:
             out->literal = Value::nil();
             return true;
         }
-        out->kind = Expr::Kind::Name;
-        out->text = name;
-        if (!arguments(out)) {
-            return false;
+        skipSpace();
+        if (lower == "new" && pos_ < text_.size() && IsIdentifierStart(text_[pos_])) {
+            out->text = identifier();
+            if (!arguments(out)) {
+                return false;
+            }
+            out->kind = Expr::Kind::New;
+        } else {
+            out->kind = Expr::Kind::Name;
+            out->text = name;
+            if (!arguments(out)) {
+                return false;
+            }
         }
         for (;;) {
             skipSpace();
@@ -413,6 +422,12 @@ bool Evaluator::evaluateChain(const Expr& last, Value* result, std::string* erro
         CallResult outcome;
         if (at.kind == Expr::Kind::Member) {
             outcome = Host::get().getProperty(value, at.text);
+            if (!outcome.ok) {  // a method may be called without parentheses
+                std::vector<Value> none;
+                if (CallResult method = Host::get().call(value, at.text, none); method.ok) {
+                    outcome = std::move(method);
+                }
+            }
         } else {
             std::vector<Value> args;
             if (!evaluateArguments(at, &args, error)) {
@@ -426,6 +441,28 @@ bool Evaluator::evaluateChain(const Expr& last, Value* result, std::string* erro
         value = std::move(outcome.value);
     }
     *result = std::move(value);
+    return true;
+}
+
+// A new instance of the class, then its constructor method (the method named as the class)
+// with the arguments, when there are any.
+bool Evaluator::construct(const Expr& expr, Value* result, std::string* error) {
+    std::vector<Value> args;
+    if (!evaluateArguments(expr, &args, error)) {
+        return false;
+    }
+    ObjectRef object = Host::get().newInstance(expr.text);
+    if (!object) {
+        return fail(expr, "unknown class " + expr.text, error);
+    }
+    Value instance = Value::objectValue(std::move(object));
+    if (!args.empty()) {
+        CallResult outcome = Host::get().call(instance, expr.text, args);
+        if (!outcome.ok) {
+            return fail(expr, outcome.error, error);
+        }
+    }
+    *result = std::move(instance);
     return true;
 }
 
@@ -463,6 +500,8 @@ bool Evaluator::evaluate(const Expr& expr, Value* result, std::string* error) {
         }
         case Expr::Kind::Member:
             return evaluateChain(expr, result, error);
+        case Expr::Kind::New:
+            return construct(expr, result, error);
     }
     return fail(expr, "cannot evaluate this", error);
 }

@@ -24,14 +24,15 @@ struct Expr {
         Path,     // @path/to/picture.png
         Name,     // a bare name: a variable
         Call,     // name(args) or object.name(args)
-        Member,   // object.name: a property
+        Member,   // object.name: a property, else a method without arguments
+        New,      // new ClassName or new ClassName(args): an instance, its constructor run
     };
     Kind kind = Kind::Literal;
     size_t position = 0;            // 0-based column where the expression starts
     Value literal;                  // Literal
-    std::string text;               // Path: the path; Name, Call, Member: the name
+    std::string text;               // Path: the path; Name, Call, Member: the name; New: the class
     std::unique_ptr<Expr> object;   // Call, Member: the object before the dot (null for plain calls)
-    std::vector<Expr> args;         // Call
+    std::vector<Expr> args;         // Call, New
 
     // A member chain (a.b.c...) hangs off `object` one link per member, as long as its text;
     // these take it apart link by link instead of recursing down it.
@@ -79,6 +80,7 @@ public:
 private:
     bool fail(const Expr& at, const std::string& message, std::string* error) const;
     bool evaluateChain(const Expr& last, Value* result, std::string* error);
+    bool construct(const Expr& expr, Value* result, std::string* error);
 
     Client client_;
 };

@@ -407,6 +407,16 @@ void Control::wheel(int32_t x, int32_t y, int32_t notches) {
     }
 }
 
+bool Control::wheelCallback(int32_t x, int32_t y, int32_t delta) {
+    ControlRecord* record = FindControlRecord(instance_);
+    const REALcontrolBehaviour* behaviour = record != nullptr ? Behaviour(*record) : nullptr;
+    if (behaviour == nullptr || behaviour->mouseWheelFunction == nullptr) {
+        return false;
+    }
+    behaviour->mouseWheelFunction(instance_, x, y, delta);
+    return true;
+}
+
 void Control::mouseMove(int32_t x, int32_t y) {
     if (ControlRecord* record = FindControlRecord(instance_)) {
         RaiseMouseMove(*record, x, y);

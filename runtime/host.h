@@ -232,6 +232,8 @@ public:
     void mouseUp(int32_t x, int32_t y);
     bool keyDown(int32_t charCode, int32_t keyCode, int32_t modifiers = 0);
     void wheel(int32_t x, int32_t y, int32_t notches);
+    // One call of the wheel callback with `delta` as given; false when there is none.
+    bool wheelCallback(int32_t x, int32_t y, int32_t delta);
     void mouseMove(int32_t x, int32_t y);
     void mouseExit();
     void setFocus(bool focused);  // gained or lost focus, as REALSetControlFocus

@@ -31,8 +31,10 @@ std::string Shape(const Expr& expr) {
         case Expr::Kind::Path: return "@[" + expr.text + "]";
         case Expr::Kind::Name: return expr.text;
         case Expr::Kind::Member: return Shape(*expr.object) + "." + expr.text;
-        case Expr::Kind::Call: {
-            std::string text = (expr.object ? Shape(*expr.object) + "." : "") + expr.text + "(";
+        case Expr::Kind::Call:
+        case Expr::Kind::New: {
+            const std::string prefix = expr.kind == Expr::Kind::New ? "new " : "";
+            std::string text = prefix + (expr.object ? Shape(*expr.object) + "." : "") + expr.text + "(";
             for (size_t i = 0; i < expr.args.size(); ++i) {
                 text += (i ? ", " : "") + Shape(expr.args[i]);
             }
@@ -61,6 +63,11 @@ TEST(BasicParser, ReadsLiteralsCallsPathsAndMembers) {
         {"a.b.c", "a.b.c"},
         {"rect(1, 2, 3, 4).Area()", "rect(int:1, int:2, int:3, int:4).Area()"},
         {"x", "x"},
+        {"new TabulonStyle(\"Arial\", 12)", "new TabulonStyle(str:Arial, int:12)"},
+        {"New  TestPoint", "new TestPoint()"},
+        {"new TestPoint().total", "new TestPoint().total"},
+        {"newer(1)", "newer(int:1)"},
+        {"new", "new"},
         {"-9223372036854775808", "int:-9223372036854775808"},
     };
     for (const auto& [text, shape] : cases) {
@@ -223,6 +230,24 @@ TEST_F(Evaluation, RunsStatementsAgainstTheHostAndTheClient) {
     EXPECT_EQ(run("Sum(1, &h10, -2)").integer, 15);
     EXPECT_EQ(run("@in dir/a.png").text, "picture in dir/a.png");
     EXPECT_EQ(run("Echo(\"say \"\"hi\"\"\")").text, "say \"hi\"");
+}
+
+// new makes an instance; a member that is no property runs the method of that name.
+TEST_F(Evaluation, NewInstancesAndMethodsWithoutParentheses) {
+    run("q = new TestPoint");
+    EXPECT_EQ(run("q.total").integer, 3) << "the constructor sets 1 and 2";
+    run("q.first = 7");
+    EXPECT_EQ(run("q.total").integer, 9);
+    EXPECT_EQ(run("new TestPoint.total").integer, 3);
+    run("q.other = MakePoint(5, 6)");
+    EXPECT_EQ(run("q.Partner.total").integer, 11);
+    Value result;
+    std::string error;
+    EXPECT_FALSE(run("r = new Nowhere(1)", &result, &error));
+    EXPECT_EQ(error, "column 5: unknown class Nowhere");
+    EXPECT_FALSE(run("r = new TestPoint(1, 2)", &result, &error)) << "TestPoint has no constructor method";
+    EXPECT_EQ(error, "column 5: unknown method TestPoint");
+    EXPECT_EQ(variables.count("r"), 0u);
 }
 
 TEST_F(Evaluation, AssignmentFormAndArgumentLists) {

@@ -396,6 +396,17 @@ TEST_F(Controls, SeveralNotchesAreOneCallEach) {
     EXPECT_EQ(total, -3);  // 273 notches each way
 }
 
+// A client can make one call of the wheel callback with any delta, whatever the host version.
+TEST_F(Controls, OneWheelCallbackCarriesTheDeltaAsGiven) {
+    host_->setVersion(5.0);
+    auto control = MakeProbe(false);
+    Open(*control);
+    TakeLog();
+    EXPECT_TRUE(control->wheelCallback(15, 25, 3));
+    EXPECT_TRUE(control->wheelCallback(0, 0, -1000));
+    EXPECT_EQ(TakeLog(), "wheel 15,25 d3\nwheel 0,0 d-1000\n");
+}
+
 // The largest turn as one message: -273 x 120 fits the message's signed 16 bits.
 TEST_F(Controls, ALargeTurnIsOneMessageThatFits) {
     host_->setVersion(5.0);
