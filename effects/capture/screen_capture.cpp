@@ -8,7 +8,7 @@
 
 #include "effects/frame/last_error.h"
 #include "effects/frame/rectangle.h"
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "host/host_routines.h"
 #include "platform/win32.h"
 
@@ -17,7 +17,7 @@ namespace vimo {
 namespace {
 
 const REALmethodDefinition kMethods[] = {
-    {Routine(&ScreenCapture), nullptr, "Vimo_ScreenCapture(capture_rect as Vimo_Rectangle) as picture"},
+    {Routine<&ScreenCapture>(), nullptr, "Vimo_ScreenCapture(capture_rect as Vimo_Rectangle) as picture"},
 };
 
 // The GDI objects of one capture, deleted in reverse order of making.

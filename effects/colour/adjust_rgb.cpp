@@ -2,7 +2,7 @@
 // the operation frame with the delta per channel.
 #include "effects/colour/adjust_rgb.h"
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/operation_frame.h"
 
 namespace vimo {
@@ -11,27 +11,17 @@ namespace {
 
 bool OutOfRange(int32_t delta) { return delta < -255 || delta > 255; }
 
-REALpicture AdjustRgbAccelerated(REALpicture source, REALobject rectangle, int32_t red, int32_t green, int32_t blue,
-                                 bool) {
-    return AdjustRgb(source, rectangle, red, green, blue);
-}
-
-REALpicture AdjustRgbWithMaskAccelerated(REALpicture source, REALpicture mask, int32_t red, int32_t green,
-                                         int32_t blue, bool) {
-    return AdjustRgbWithMask(source, mask, red, green, blue);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&AdjustRgb), nullptr,
+    {Routine<&AdjustRgb>(), nullptr,
      "Vimo_AdjustRGB(rect as Vimo_Rectangle, red_delta as integer, green_delta as integer, blue_delta as integer) "
      "as picture"},
-    {Routine(&AdjustRgbAccelerated), nullptr,
+    {AcceleratedRoutine<&AdjustRgb>(), nullptr,
      "Vimo_AdjustRGB(rect as Vimo_Rectangle, red_delta as integer, green_delta as integer, blue_delta as integer, "
      "accelerated as boolean) as picture"},
-    {Routine(&AdjustRgbWithMask), nullptr,
+    {Routine<&AdjustRgbWithMask>(), nullptr,
      "Vimo_AdjustRGBWithMask(mask as picture, red_delta as integer, green_delta as integer, blue_delta as integer) "
      "as picture"},
-    {Routine(&AdjustRgbWithMaskAccelerated), nullptr,
+    {AcceleratedRoutine<&AdjustRgbWithMask>(), nullptr,
      "Vimo_AdjustRGBWithMask(mask as picture, red_delta as integer, green_delta as integer, blue_delta as integer, "
      "accelerated as boolean) as picture"},
 };

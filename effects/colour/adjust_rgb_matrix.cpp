@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "effects/colour/parameters.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/operation_frame.h"
 
 namespace vimo {
@@ -14,12 +15,12 @@ namespace {
 int ClampWide(int64_t value) { return int(std::clamp<int64_t>(value, 0, 255)); }
 
 const REALmethodDefinition kMethods[] = {
-    {Routine(&AdjustRgbMatrix), nullptr, "Vimo_AdjustRGB(rect as Vimo_Rectangle, cm as Vimo_ColorMatrix) as picture"},
-    {Accelerated<&AdjustRgbMatrix>::Routine(), nullptr,
+    {Routine<&AdjustRgbMatrix>(), nullptr, "Vimo_AdjustRGB(rect as Vimo_Rectangle, cm as Vimo_ColorMatrix) as picture"},
+    {AcceleratedRoutine<&AdjustRgbMatrix>(), nullptr,
      "Vimo_AdjustRGB(rect as Vimo_Rectangle, cm as Vimo_ColorMatrix, accelerated as boolean) as picture"},
-    {Routine(&AdjustRgbMatrixWithMask), nullptr,
+    {Routine<&AdjustRgbMatrixWithMask>(), nullptr,
      "Vimo_AdjustRGBWithMask(mask as picture, cm as Vimo_ColorMatrix) as picture"},
-    {Accelerated<&AdjustRgbMatrixWithMask>::Routine(), nullptr,
+    {AcceleratedRoutine<&AdjustRgbMatrixWithMask>(), nullptr,
      "Vimo_AdjustRGBWithMask(mask as picture, cm as Vimo_ColorMatrix, accelerated as boolean) as picture"},
 };
 

@@ -5,22 +5,23 @@
 
 #include "effects/colour/channel_tables.h"
 #include "effects/colour/parameters.h"
+#include "effects/frame/routine.h"
 
 namespace vimo {
 
 namespace {
 
 const REALmethodDefinition kMethods[] = {
-    {Routine(&AverageRgb), nullptr,
+    {Routine<&AverageRgb>(), nullptr,
      "Vimo_AverageRGB(rect as Vimo_Rectangle, center as color, red_weight as double, green_weight as double, "
      "blue_weight as double) as picture"},
-    {Accelerated<&AverageRgb>::Routine(), nullptr,
+    {AcceleratedRoutine<&AverageRgb>(), nullptr,
      "Vimo_AverageRGB(rect as Vimo_Rectangle, center as color, red_weight as double, green_weight as double, "
      "blue_weight as double, accelerated as boolean) as picture"},
-    {Routine(&AverageRgbWithMask), nullptr,
+    {Routine<&AverageRgbWithMask>(), nullptr,
      "Vimo_AverageRGBWithMask(mask as picture, center as color, red_weight as double, green_weight as double, "
      "blue_weight as double) as picture"},
-    {Accelerated<&AverageRgbWithMask>::Routine(), nullptr,
+    {AcceleratedRoutine<&AverageRgbWithMask>(), nullptr,
      "Vimo_AverageRGBWithMask(mask as picture, center as color, red_weight as double, green_weight as double, "
      "blue_weight as double, accelerated as boolean) as picture"},
 };

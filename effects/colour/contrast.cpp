@@ -4,22 +4,23 @@
 
 #include "effects/colour/channel_tables.h"
 #include "effects/colour/parameters.h"
+#include "effects/frame/routine.h"
 
 namespace vimo {
 
 namespace {
 
 const REALmethodDefinition kMethods[] = {
-    {Routine(&AdjustContrast), nullptr,
+    {Routine<&AdjustContrast>(), nullptr,
      "Vimo_AdjustContrast(rect as Vimo_Rectangle, center as color, red_factor as double, green_factor as double, "
      "blue_factor as double) as picture"},
-    {Accelerated<&AdjustContrast>::Routine(), nullptr,
+    {AcceleratedRoutine<&AdjustContrast>(), nullptr,
      "Vimo_AdjustContrast(rect as Vimo_Rectangle, center as color, red_factor as double, green_factor as double, "
      "blue_factor as double, accelerated as boolean) as picture"},
-    {Routine(&AdjustContrastWithMask), nullptr,
+    {Routine<&AdjustContrastWithMask>(), nullptr,
      "Vimo_AdjustContrastWithMask(mask as picture, center as color, red_factor as double, green_factor as double, "
      "blue_factor as double) as picture"},
-    {Accelerated<&AdjustContrastWithMask>::Routine(), nullptr,
+    {AcceleratedRoutine<&AdjustContrastWithMask>(), nullptr,
      "Vimo_AdjustContrastWithMask(mask as picture, center as color, red_factor as double, green_factor as double, "
      "blue_factor as double, accelerated as boolean) as picture"},
 };

@@ -4,22 +4,23 @@
 
 #include "effects/colour/channel_tables.h"
 #include "effects/colour/parameters.h"
+#include "effects/frame/routine.h"
 
 namespace vimo {
 
 namespace {
 
 const REALmethodDefinition kMethods[] = {
-    {Routine(&AdjustGamma), nullptr,
+    {Routine<&AdjustGamma>(), nullptr,
      "Vimo_AdjustGamma(rect as Vimo_Rectangle, center as color, red_factor as double, green_factor as double, "
      "blue_factor as double) as picture"},
-    {Accelerated<&AdjustGamma>::Routine(), nullptr,
+    {AcceleratedRoutine<&AdjustGamma>(), nullptr,
      "Vimo_AdjustGamma(rect as Vimo_Rectangle, center as color, red_factor as double, green_factor as double, "
      "blue_factor as double, accelerated as boolean) as picture"},
-    {Routine(&AdjustGammaWithMask), nullptr,
+    {Routine<&AdjustGammaWithMask>(), nullptr,
      "Vimo_AdjustGammaWithMask(mask as picture, center as color, red_factor as double, green_factor as double, "
      "blue_factor as double) as picture"},
-    {Accelerated<&AdjustGammaWithMask>::Routine(), nullptr,
+    {AcceleratedRoutine<&AdjustGammaWithMask>(), nullptr,
      "Vimo_AdjustGammaWithMask(mask as picture, center as color, red_factor as double, green_factor as double, "
      "blue_factor as double, accelerated as boolean) as picture"},
 };

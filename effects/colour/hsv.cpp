@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "effects/colour/parameters.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/operation_frame.h"
 #include "host/host_routines.h"
 
@@ -46,16 +47,16 @@ bool Complement(REALpicture picture) {
 }
 
 const REALmethodDefinition kMethods[] = {
-    {Routine(&AdjustHsv), nullptr,
+    {Routine<&AdjustHsv>(), nullptr,
      "Vimo_AdjustHSV(rect as Vimo_Rectangle, hue_degrees as double, saturation_factor as double, brightness_factor "
      "as double, negative as boolean) as picture"},
-    {Accelerated<&AdjustHsv>::Routine(), nullptr,
+    {AcceleratedRoutine<&AdjustHsv>(), nullptr,
      "Vimo_AdjustHSV(rect as Vimo_Rectangle, hue_degrees as double, saturation_factor as double, brightness_factor "
      "as double, negative as boolean, accelerated as boolean) as picture"},
-    {Routine(&AdjustHsvWithMask), nullptr,
+    {Routine<&AdjustHsvWithMask>(), nullptr,
      "Vimo_AdjustHSVWithMask(mask as picture, hue_degrees as double, saturation_factor as double, brightness_factor "
      "as double) as picture"},
-    {Accelerated<&AdjustHsvWithMask>::Routine(), nullptr,
+    {AcceleratedRoutine<&AdjustHsvWithMask>(), nullptr,
      "Vimo_AdjustHSVWithMask(mask as picture, hue_degrees as double, saturation_factor as double, brightness_factor "
      "as double, accelerated as boolean) as picture"},
 };

@@ -1,12 +1,10 @@
 // What the colour adjustments share before their pixel loops: range checks that NaN fails,
-// fixed-point conversion of doubles, the channels of a centre colour, and the registration of
-// an `accelerated` overload that runs the same routine.
+// fixed-point conversion of doubles and the channels of a centre colour.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-#include "effects/frame/registration.h"
 #include "effects/pictures/operation_frame.h"
 
 namespace vimo {
@@ -56,15 +54,5 @@ inline Channels ChannelsOf(uint32_t colour) {
 inline uint32_t ColourOf(int red, int green, int blue) {
     return uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
 }
-
-// The routine of an overload with a trailing `accelerated as boolean`, which has no effect.
-template <auto Function>
-struct Accelerated;
-
-template <typename Result, typename... Args, Result (*Function)(Args...)>
-struct Accelerated<Function> {
-    static Result Call(Args... args, bool) { return Function(args...); }
-    static REALproc Routine() { return vimo::Routine(&Call); }
-};
 
 }  // namespace vimo

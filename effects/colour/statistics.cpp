@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "effects/colour/parameters.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/region_scan.h"
 
 namespace vimo {
@@ -34,28 +35,28 @@ void Store(T* output, T value) {
 int32_t Average(uint64_t sum, int64_t count) { return int32_t(sum / uint64_t(count)); }
 
 const REALmethodDefinition kContrastMethods[] = {
-    {Routine(&GetAverageContrast), nullptr,
+    {Routine<&GetAverageContrast>(), nullptr,
      "Vimo_GetAverageContrast(rect as Vimo_Rectangle, center as color, ByRef red_contrast as integer, ByRef "
      "green_contrast as integer, ByRef blue_contrast as integer)"},
-    {Accelerated<&GetAverageContrast>::Routine(), nullptr,
+    {AcceleratedRoutine<&GetAverageContrast>(), nullptr,
      "Vimo_GetAverageContrast(rect as Vimo_Rectangle, center as color, ByRef red_contrast as integer, ByRef "
      "green_contrast as integer, ByRef blue_contrast as integer, accelerated as boolean)"},
 };
 
 const REALmethodDefinition kHsvMethods[] = {
-    {Routine(&GetAverageHsv), nullptr,
+    {Routine<&GetAverageHsv>(), nullptr,
      "Vimo_GetAverageHSV(rect as Vimo_Rectangle, ByRef hue_degrees as double, ByRef saturation as double, ByRef "
      "brightness as double)"},
-    {Accelerated<&GetAverageHsv>::Routine(), nullptr,
+    {AcceleratedRoutine<&GetAverageHsv>(), nullptr,
      "Vimo_GetAverageHSV(rect as Vimo_Rectangle, ByRef hue_degrees as double, ByRef saturation as double, ByRef "
      "brightness as double, accelerated as boolean)"},
 };
 
 const REALmethodDefinition kRgbMethods[] = {
-    {Routine(&GetAverageRgb), nullptr,
+    {Routine<&GetAverageRgb>(), nullptr,
      "Vimo_GetAverageRGB(rect as Vimo_Rectangle, ByRef red as integer, ByRef green as integer, ByRef blue as "
      "integer)"},
-    {Accelerated<&GetAverageRgb>::Routine(), nullptr,
+    {AcceleratedRoutine<&GetAverageRgb>(), nullptr,
      "Vimo_GetAverageRGB(rect as Vimo_Rectangle, ByRef red as integer, ByRef green as integer, ByRef blue as "
      "integer, accelerated as boolean)"},
 };

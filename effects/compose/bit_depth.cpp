@@ -2,7 +2,7 @@
 #include "effects/compose/bit_depth.h"
 
 #include "effects/frame/last_error.h"
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/locked_picture.h"
 
 namespace vimo {
@@ -10,7 +10,7 @@ namespace vimo {
 namespace {
 
 const REALproperty kProperties[] = {
-    {"Vimo", "Vimo_BitDepth", "integer", 2, Routine(&BitDepth), nullptr, 0},
+    {"Vimo", "Vimo_BitDepth", "integer", 2, Routine<&BitDepth>(), nullptr, 0},
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "effects/frame/last_error.h"
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_copy.h"
@@ -17,12 +17,10 @@ namespace vimo {
 
 namespace {
 
-bool CompareAccelerated(REALpicture source, REALpicture compare, bool) { return Compare(source, compare); }
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&Compare), nullptr, "Vimo_Compare(compare as picture) as boolean"},
-    {Routine(&CompareAccelerated), nullptr, "Vimo_Compare(compare as picture, accelerated as boolean) as boolean"},
-    {Routine(&Difference), nullptr, "Vimo_Difference(compare as picture) as picture"},
+    {Routine<&Compare>(), nullptr, "Vimo_Compare(compare as picture) as boolean"},
+    {AcceleratedRoutine<&Compare>(), nullptr, "Vimo_Compare(compare as picture, accelerated as boolean) as boolean"},
+    {Routine<&Difference>(), nullptr, "Vimo_Difference(compare as picture) as picture"},
 };
 
 // Clears LastError; receiver nil → 2, compare nil → 40, both run; then locks both (3, 41).

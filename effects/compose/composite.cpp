@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_copy.h"
 
@@ -14,25 +14,15 @@ namespace vimo {
 
 namespace {
 
-REALpicture CompositeAccelerated(REALpicture source, REALpicture overlay, double fraction, int32_t left, int32_t top,
-                                 bool) {
-    return Composite(source, overlay, fraction, left, top);
-}
-
-REALpicture CompositeWithMaskAccelerated(REALpicture source, REALpicture overlay, REALpicture mask, int32_t left,
-                                         int32_t top, bool) {
-    return CompositeWithMask(source, overlay, mask, left, top);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&Composite), nullptr,
+    {Routine<&Composite>(), nullptr,
      "Vimo_Composite(overlay as picture, overlay_fraction as double, left as integer, top as integer) as picture"},
-    {Routine(&CompositeAccelerated), nullptr,
+    {AcceleratedRoutine<&Composite>(), nullptr,
      "Vimo_Composite(overlay as picture, overlay_fraction as double, left as integer, top as integer, accelerated "
      "as boolean) as picture"},
-    {Routine(&CompositeWithMask), nullptr,
+    {Routine<&CompositeWithMask>(), nullptr,
      "Vimo_CompositeWithMask(overlay as picture, mask as picture, left as integer, top as integer) as picture"},
-    {Routine(&CompositeWithMaskAccelerated), nullptr,
+    {AcceleratedRoutine<&CompositeWithMask>(), nullptr,
      "Vimo_CompositeWithMask(overlay as picture, mask as picture, left as integer, top as integer, accelerated as "
      "boolean) as picture"},
 };

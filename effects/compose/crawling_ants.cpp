@@ -2,7 +2,7 @@
 // checked, the last failure's code left; then a copy of the receiver and the outline over it.
 #include "effects/compose/crawling_ants.h"
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_copy.h"
@@ -11,16 +11,11 @@ namespace vimo {
 
 namespace {
 
-REALpicture CrawlingAntsAccelerated(REALpicture source, REALobject rectangle, uint32_t antColor, uint32_t shadowColor,
-                                    int32_t antSize, int32_t antState, bool) {
-    return CrawlingAnts(source, rectangle, antColor, shadowColor, antSize, antState);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&CrawlingAnts), nullptr,
+    {Routine<&CrawlingAnts>(), nullptr,
      "Vimo_CrawlingAnts(rect as Vimo_Rectangle, ant_color as color, shadow_color as color, ant_size as integer, "
      "ant_state as integer) as picture"},
-    {Routine(&CrawlingAntsAccelerated), nullptr,
+    {AcceleratedRoutine<&CrawlingAnts>(), nullptr,
      "Vimo_CrawlingAnts(rect as Vimo_Rectangle, ant_color as color, shadow_color as color, ant_size as integer, "
      "ant_state as integer, accelerated as boolean) as picture"},
 };

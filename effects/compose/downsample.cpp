@@ -2,20 +2,16 @@
 // picture with the same rounding for the three channels.
 #include "effects/compose/downsample.h"
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/operation_frame.h"
 
 namespace vimo {
 
 namespace {
 
-REALpicture DownsampleAccelerated(REALpicture source, int32_t bitsPerChannel, bool) {
-    return Downsample(source, bitsPerChannel);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&Downsample), nullptr, "Vimo_Downsample(bits_per_channel as integer) as picture"},
-    {Routine(&DownsampleAccelerated), nullptr,
+    {Routine<&Downsample>(), nullptr, "Vimo_Downsample(bits_per_channel as integer) as picture"},
+    {AcceleratedRoutine<&Downsample>(), nullptr,
      "Vimo_Downsample(bits_per_channel as integer, accelerated as boolean) as picture"},
 };
 

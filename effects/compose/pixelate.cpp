@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_copy.h"
 
@@ -12,13 +12,9 @@ namespace vimo {
 
 namespace {
 
-REALpicture PixelateAccelerated(REALpicture source, REALobject rectangle, int32_t pixelation, bool) {
-    return Pixelate(source, rectangle, pixelation);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&Pixelate), nullptr, "Vimo_Pixelate(rect as Vimo_Rectangle, pixelation as integer) as picture"},
-    {Routine(&PixelateAccelerated), nullptr,
+    {Routine<&Pixelate>(), nullptr, "Vimo_Pixelate(rect as Vimo_Rectangle, pixelation as integer) as picture"},
+    {AcceleratedRoutine<&Pixelate>(), nullptr,
      "Vimo_Pixelate(rect as Vimo_Rectangle, pixelation as integer, accelerated as boolean) as picture"},
 };
 

@@ -2,34 +2,24 @@
 // mask, its per-pixel function instantiated for each of the four test modes.
 #include "effects/compose/threshold.h"
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/operation_frame.h"
 
 namespace vimo {
 
 namespace {
 
-REALpicture ThresholdAccelerated(REALpicture source, REALobject rectangle, bool darker, bool andThreshold,
-                                 uint32_t threshold, uint32_t target, bool) {
-    return Threshold(source, rectangle, darker, andThreshold, threshold, target);
-}
-
-REALpicture ThresholdWithMaskAccelerated(REALpicture source, REALpicture mask, bool darker, bool andThreshold,
-                                         uint32_t threshold, uint32_t target, bool) {
-    return ThresholdWithMask(source, mask, darker, andThreshold, threshold, target);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&Threshold), nullptr,
+    {Routine<&Threshold>(), nullptr,
      "Vimo_Threshold(rect as Vimo_Rectangle, darker as boolean, and_threshold as boolean, threshold as color, "
      "target as color) as picture"},
-    {Routine(&ThresholdAccelerated), nullptr,
+    {AcceleratedRoutine<&Threshold>(), nullptr,
      "Vimo_Threshold(rect as Vimo_Rectangle, darker as boolean, and_threshold as boolean, threshold as color, "
      "target as color,accelerated as boolean) as picture"},
-    {Routine(&ThresholdWithMask), nullptr,
+    {Routine<&ThresholdWithMask>(), nullptr,
      "Vimo_ThresholdWithMask(mask as picture, darker as boolean, and_threshold as boolean, threshold as color, "
      "target as color) as picture"},
-    {Routine(&ThresholdWithMaskAccelerated), nullptr,
+    {AcceleratedRoutine<&ThresholdWithMask>(), nullptr,
      "Vimo_ThresholdWithMask(mask as picture, darker as boolean, and_threshold as boolean, threshold as color, "
      "target as color, accelerated as boolean) as picture"},
 };

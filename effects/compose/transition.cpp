@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_copy.h"
 
@@ -12,15 +12,10 @@ namespace vimo {
 
 namespace {
 
-REALpicture TransitionAccelerated(REALpicture source, REALpicture overlayA, REALpicture overlayB, double fraction,
-                                  bool) {
-    return Transition(source, overlayA, overlayB, fraction);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&Transition), nullptr,
+    {Routine<&Transition>(), nullptr,
      "Vimo_Transition(overlay_a as picture, overlay_b as picture, overlay_a_fraction as double) as picture"},
-    {Routine(&TransitionAccelerated), nullptr,
+    {AcceleratedRoutine<&Transition>(), nullptr,
      "Vimo_Transition(overlay_a as picture, overlay_b as picture, overlay_a_fraction as double, accelerated as "
      "boolean) as picture"},
 };

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "effects/frame/rectangle.h"
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_copy.h"
@@ -15,13 +15,9 @@ namespace vimo {
 
 namespace {
 
-REALpicture TrimAccelerated(REALpicture source, REALobject rectangle, uint32_t frameColor, bool) {
-    return Trim(source, rectangle, frameColor);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&Trim), nullptr, "Vimo_Trim(trim_rect as Vimo_Rectangle, frame_color as color) as picture"},
-    {Routine(&TrimAccelerated), nullptr,
+    {Routine<&Trim>(), nullptr, "Vimo_Trim(trim_rect as Vimo_Rectangle, frame_color as color) as picture"},
+    {AcceleratedRoutine<&Trim>(), nullptr,
      "Vimo_Trim(trim_rect as Vimo_Rectangle, frame_color as color, accelerated as boolean) as picture"},
 };
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "host/host_routines.h"
 
 namespace vimo {
@@ -123,12 +123,12 @@ void Construct(REALobject instance) { *DataOf(instance) = {{{1.0, 0.0, 0.0}, {0.
 void Destruct(REALobject) {}
 
 REALmethodDefinition kMethods[] = {
-    {Routine(&Value), Routine(&SetValue), "Value(i as integer, j as integer) as double"},
-    {Routine(&CopyFrom), nullptr, "CopyFrom(source as Vimo_ColorMatrix)"},
-    {Routine(&MultiplyByFactor), nullptr, "Multiply(factor as double) as Vimo_ColorMatrix"},
-    {Routine(&MultiplyByMatrix), nullptr, "Multiply(source as Vimo_ColorMatrix) as Vimo_ColorMatrix"},
-    {Routine(&Invert), nullptr, "Invert(source as Vimo_ColorMatrix) as Vimo_ColorMatrix"},
-    {Routine(&MessageBox), nullptr, "MessageBox()"},
+    {Routine<&Value>(), Routine<&SetValue>(), "Value(i as integer, j as integer) as double"},
+    {Routine<&CopyFrom>(), nullptr, "CopyFrom(source as Vimo_ColorMatrix)"},
+    {Routine<&MultiplyByFactor>(), nullptr, "Multiply(factor as double) as Vimo_ColorMatrix"},
+    {Routine<&MultiplyByMatrix>(), nullptr, "Multiply(source as Vimo_ColorMatrix) as Vimo_ColorMatrix"},
+    {Routine<&Invert>(), nullptr, "Invert(source as Vimo_ColorMatrix) as Vimo_ColorMatrix"},
+    {Routine<&MessageBox>(), nullptr, "MessageBox()"},
 };
 
 REALclassDefinition kClass = {
@@ -137,8 +137,8 @@ REALclassDefinition kClass = {
     nullptr,
     sizeof(ColorMatrixData),
     0,
-    &Construct,
-    &Destruct,
+    CallbackEdge<&Construct>,
+    CallbackEdge<&Destruct>,
     nullptr,
     0,
     kMethods,

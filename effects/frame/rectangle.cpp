@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iterator>
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "host/host_routines.h"
 
 namespace vimo {
@@ -188,29 +188,29 @@ void Construct(REALobject instance) { *DataOf(instance) = {0, 0, 0, 0}; }
 void Destruct(REALobject) {}
 
 REALproperty kProperties[] = {
-    {"Rectangle", "left", "integer", 0, Routine(&GetProperty), Routine(&SetProperty), kLeft},
-    {"Rectangle", "top", "integer", 0, Routine(&GetProperty), Routine(&SetProperty), kTop},
-    {"Rectangle", "width", "integer", 0, Routine(&GetProperty), Routine(&SetProperty), kWidth},
-    {"Rectangle", "height", "integer", 0, Routine(&GetProperty), Routine(&SetProperty), kHeight},
-    {"Rectangle", "right", "integer", 0, Routine(&GetProperty), Routine(&SetProperty), kRight},
-    {"Rectangle", "bottom", "integer", 0, Routine(&GetProperty), Routine(&SetProperty), kBottom},
+    {"Rectangle", "left", "integer", 0, Routine<&GetProperty>(), Routine<&SetProperty>(), kLeft},
+    {"Rectangle", "top", "integer", 0, Routine<&GetProperty>(), Routine<&SetProperty>(), kTop},
+    {"Rectangle", "width", "integer", 0, Routine<&GetProperty>(), Routine<&SetProperty>(), kWidth},
+    {"Rectangle", "height", "integer", 0, Routine<&GetProperty>(), Routine<&SetProperty>(), kHeight},
+    {"Rectangle", "right", "integer", 0, Routine<&GetProperty>(), Routine<&SetProperty>(), kRight},
+    {"Rectangle", "bottom", "integer", 0, Routine<&GetProperty>(), Routine<&SetProperty>(), kBottom},
 };
 
 REALmethodDefinition kMethods[] = {
-    {Routine(&IsValid), nullptr, "IsValid() as Boolean"},
-    {Routine(&Equals), nullptr, "Equals(rect as Vimo_Rectangle) as Boolean"},
-    {Routine(&CopyFrom), nullptr, "CopyFrom(rect as Vimo_Rectangle)"},
-    {Routine(&OffsetBy), nullptr, "OffsetBy(h as integer, v as integer)"},
-    {Routine(&MoveTo), nullptr, "MoveTo(left as integer, top as integer)"},
-    {Routine(&Resize), nullptr, "Resize(width as integer, height as integer)"},
-    {Routine(&InsetBy), nullptr, "InsetBy(h as integer, v as integer)"},
-    {Routine(&ScaleBy), nullptr, "ScaleBy(factor as double)"},
-    {Routine(&Area), nullptr, "Area() as integer"},
-    {Routine(&UnionWith), nullptr, "UnionWith(rect as Vimo_Rectangle)"},
-    {Routine(&IntersectWith), nullptr, "IntersectWith(rect as Vimo_Rectangle)"},
-    {Routine(&Contains), nullptr, "Contains(rect as Vimo_Rectangle) as Boolean"},
-    {Routine(&Intersects), nullptr, "Intersects(rect as Vimo_Rectangle) as Boolean"},
-    {Routine(&MessageBox), nullptr, "MessageBox()"},
+    {Routine<&IsValid>(), nullptr, "IsValid() as Boolean"},
+    {Routine<&Equals>(), nullptr, "Equals(rect as Vimo_Rectangle) as Boolean"},
+    {Routine<&CopyFrom>(), nullptr, "CopyFrom(rect as Vimo_Rectangle)"},
+    {Routine<&OffsetBy>(), nullptr, "OffsetBy(h as integer, v as integer)"},
+    {Routine<&MoveTo>(), nullptr, "MoveTo(left as integer, top as integer)"},
+    {Routine<&Resize>(), nullptr, "Resize(width as integer, height as integer)"},
+    {Routine<&InsetBy>(), nullptr, "InsetBy(h as integer, v as integer)"},
+    {Routine<&ScaleBy>(), nullptr, "ScaleBy(factor as double)"},
+    {Routine<&Area>(), nullptr, "Area() as integer"},
+    {Routine<&UnionWith>(), nullptr, "UnionWith(rect as Vimo_Rectangle)"},
+    {Routine<&IntersectWith>(), nullptr, "IntersectWith(rect as Vimo_Rectangle)"},
+    {Routine<&Contains>(), nullptr, "Contains(rect as Vimo_Rectangle) as Boolean"},
+    {Routine<&Intersects>(), nullptr, "Intersects(rect as Vimo_Rectangle) as Boolean"},
+    {Routine<&MessageBox>(), nullptr, "MessageBox()"},
 };
 
 REALclassDefinition kClass = {
@@ -219,8 +219,8 @@ REALclassDefinition kClass = {
     nullptr,
     sizeof(RectangleData),
     0,
-    &Construct,
-    &Destruct,
+    CallbackEdge<&Construct>,
+    CallbackEdge<&Destruct>,
     kProperties,
     uint32_t(std::size(kProperties)),
     kMethods,

@@ -26,6 +26,7 @@
 #include "effects/frame/colour_matrix.h"
 #include "effects/frame/last_error.h"
 #include "effects/frame/rectangle.h"
+#include "effects/frame/routine.h"
 #include "effects/geometry/flip_rotate.h"
 #include "effects/geometry/rotate_by_shear.h"
 #include "effects/geometry/rotate_direct.h"
@@ -86,7 +87,7 @@ constexpr MethodList kScreenMethods[] = {
 REALobject MakeFolderItem(int32_t, int32_t, REALstring) { return nullptr; }
 
 const REALmethodDefinition kFolderItemMethods[] = {
-    {Routine(&MakeFolderItem), nullptr,
+    {Routine<&MakeFolderItem>(), nullptr,
      "Vimo_MakeFolderItem(vRefNum as integer, parID as integer, name as string) as FolderItem"},
 };
 

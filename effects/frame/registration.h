@@ -1,15 +1,10 @@
 // The plug-in's start-up: the version gate and the registration of every class, extension and
-// global method, in the host's order. Routine() turns a routine into a table entry's pointer.
+// global method, in the host's order.
 #pragma once
 
 #include "host/plugin_abi.h"
 
 namespace vimo {
-
-template <typename Function>
-REALproc Routine(Function* function) {
-    return reinterpret_cast<REALproc>(function);
-}
 
 // The text shown when the host's version is refused.
 const char* VersionMessage();

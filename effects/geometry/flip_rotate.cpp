@@ -6,7 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/geometry/geometry_frame.h"
 #include "effects/pictures/pixel_formats.h"
 
@@ -114,14 +114,10 @@ constexpr Orientation kOrientations[4][4] = {
      Orientation::RotateClockwise},
 };
 
-REALpicture FlipRotateAccelerated(REALpicture source, bool flipH, bool flipV, int32_t rotation, bool) {
-    return FlipRotate(source, flipH, flipV, rotation);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&FlipRotate), nullptr,
+    {Routine<&FlipRotate>(), nullptr,
      "Vimo_FlipRotate(flip_h as boolean, flip_v as boolean, rotation as integer) as picture"},
-    {Routine(&FlipRotateAccelerated), nullptr,
+    {AcceleratedRoutine<&FlipRotate>(), nullptr,
      "Vimo_FlipRotate(flip_h as boolean, flip_v as boolean, rotation as integer, accelerated as boolean) as picture"},
 };
 

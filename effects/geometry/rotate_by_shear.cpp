@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/geometry/geometry_frame.h"
 #include "effects/geometry/shear.h"
 
@@ -86,21 +86,13 @@ REALpicture Rotate(REALpicture sourcePicture, double rotation, const uint32_t* f
     return result.Detach();
 }
 
-REALpicture FreeRotateByShearAccelerated(REALpicture source, double rotation, bool) {
-    return FreeRotateByShear(source, rotation);
-}
-
-REALpicture FreeRotateByShearFramedAccelerated(REALpicture source, double rotation, uint32_t frameColour, bool) {
-    return FreeRotateByShearFramed(source, rotation, frameColour);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&FreeRotateByShear), nullptr, "Vimo_FreeRotateByShear(rotation as double) as picture"},
-    {Routine(&FreeRotateByShearAccelerated), nullptr,
+    {Routine<&FreeRotateByShear>(), nullptr, "Vimo_FreeRotateByShear(rotation as double) as picture"},
+    {AcceleratedRoutine<&FreeRotateByShear>(), nullptr,
      "Vimo_FreeRotateByShear(rotation as double, accelerated as boolean) as picture"},
-    {Routine(&FreeRotateByShearFramed), nullptr,
+    {Routine<&FreeRotateByShearFramed>(), nullptr,
      "Vimo_FreeRotateByShear(rotation as double, frame_color as color) as picture"},
-    {Routine(&FreeRotateByShearFramedAccelerated), nullptr,
+    {AcceleratedRoutine<&FreeRotateByShearFramed>(), nullptr,
      "Vimo_FreeRotateByShear(rotation as double, frame_color as color, accelerated as boolean) as picture"},
 };
 

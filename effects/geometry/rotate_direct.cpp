@@ -7,7 +7,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/geometry/flip_rotate.h"
 #include "effects/geometry/geometry_frame.h"
 #include "effects/pictures/pixel_formats.h"
@@ -197,14 +197,10 @@ void RotateRows(const DirectRotation& plan, uint32_t frameColour, Read&& read, W
     }
 }
 
-REALpicture FreeRotateDirectAccelerated(REALpicture source, double rotation, uint32_t frameColour, bool) {
-    return FreeRotateDirect(source, rotation, frameColour);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&FreeRotateDirect), nullptr,
+    {Routine<&FreeRotateDirect>(), nullptr,
      "Vimo_FreeRotateDirect(rotation as double, frame_color as color) as picture"},
-    {Routine(&FreeRotateDirectAccelerated), nullptr,
+    {AcceleratedRoutine<&FreeRotateDirect>(), nullptr,
      "Vimo_FreeRotateDirect(rotation as double, frame_color as color, accelerated as boolean) as picture"},
 };
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/geometry/geometry_frame.h"
 #include "effects/pictures/pixel_formats.h"
 
@@ -470,41 +470,23 @@ REALpicture Shear(ShearDirection direction, REALpicture sourcePicture, int32_t w
     return result.Detach();
 }
 
-REALpicture ShearHorizontalAccelerated(REALpicture source, int32_t width, int32_t height, double shear, bool) {
-    return ShearHorizontal(source, width, height, shear);
-}
-
-REALpicture ShearHorizontalFramedAccelerated(REALpicture source, int32_t width, int32_t height, double shear,
-                                             uint32_t frameColour, bool) {
-    return ShearHorizontalFramed(source, width, height, shear, frameColour);
-}
-
-REALpicture ShearVerticalAccelerated(REALpicture source, int32_t width, int32_t height, double shear, bool) {
-    return ShearVertical(source, width, height, shear);
-}
-
-REALpicture ShearVerticalFramedAccelerated(REALpicture source, int32_t width, int32_t height, double shear,
-                                           uint32_t frameColour, bool) {
-    return ShearVerticalFramed(source, width, height, shear, frameColour);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&ShearHorizontal), nullptr,
+    {Routine<&ShearHorizontal>(), nullptr,
      "Vimo_ShearHorizontal(width as integer, height as integer, shear as double) as picture"},
-    {Routine(&ShearHorizontalAccelerated), nullptr,
+    {AcceleratedRoutine<&ShearHorizontal>(), nullptr,
      "Vimo_ShearHorizontal(width as integer, height as integer, shear as double, accelerated as boolean) as picture"},
-    {Routine(&ShearHorizontalFramed), nullptr,
+    {Routine<&ShearHorizontalFramed>(), nullptr,
      "Vimo_ShearHorizontal(width as integer, height as integer, shear as double, frame_color as color) as picture"},
-    {Routine(&ShearHorizontalFramedAccelerated), nullptr,
+    {AcceleratedRoutine<&ShearHorizontalFramed>(), nullptr,
      "Vimo_ShearHorizontal(width as integer, height as integer, shear as double, frame_color as color, accelerated "
      "as boolean) as picture"},
-    {Routine(&ShearVertical), nullptr,
+    {Routine<&ShearVertical>(), nullptr,
      "Vimo_ShearVertical(width as integer, height as integer, shear as double) as picture"},
-    {Routine(&ShearVerticalAccelerated), nullptr,
+    {AcceleratedRoutine<&ShearVertical>(), nullptr,
      "Vimo_ShearVertical(width as integer, height as integer, shear as double, accelerated as boolean) as picture"},
-    {Routine(&ShearVerticalFramed), nullptr,
+    {Routine<&ShearVerticalFramed>(), nullptr,
      "Vimo_ShearVertical(width as integer, height as integer, shear as double, frame_color as color) as picture"},
-    {Routine(&ShearVerticalFramedAccelerated), nullptr,
+    {AcceleratedRoutine<&ShearVerticalFramed>(), nullptr,
      "Vimo_ShearVertical(width as integer, height as integer, shear as double, frame_color as color, accelerated as "
      "boolean) as picture"},
 };

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "effects/frame/registration.h"
+#include "effects/frame/routine.h"
 #include "effects/geometry/flip_rotate.h"
 #include "effects/geometry/geometry_frame.h"
 #include "effects/pictures/pixel_formats.h"
@@ -203,13 +203,9 @@ REALpicture RunStages(MaskedPicture& source, bool masked, int32_t width, int32_t
     return result.Detach();
 }
 
-REALpicture StretchAccelerated(REALpicture source, int32_t width, int32_t height, bool) {
-    return Stretch(source, width, height);
-}
-
 const REALmethodDefinition kMethods[] = {
-    {Routine(&Stretch), nullptr, "Vimo_Stretch(width as integer, height as integer) as picture"},
-    {Routine(&StretchAccelerated), nullptr,
+    {Routine<&Stretch>(), nullptr, "Vimo_Stretch(width as integer, height as integer) as picture"},
+    {AcceleratedRoutine<&Stretch>(), nullptr,
      "Vimo_Stretch(width as integer, height as integer, accelerated as boolean) as picture"},
 };
 
