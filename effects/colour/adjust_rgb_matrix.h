@@ -49,6 +49,7 @@ struct MatrixOp {
     const WordTable* words = nullptr;  // for 16-bit runs
     uint32_t operator()(uint32_t colour) const;
 
+    static constexpr bool kOwnRun = true;
     template <typename F>
     void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
         if constexpr (std::is_same_v<F, Pixel16>) {

@@ -38,6 +38,7 @@ struct AverageOp {
 
     uint32_t operator()(uint32_t colour) const { return table(colour); }
 
+    static constexpr bool kOwnRun = true;
     template <typename F>
     void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
         if constexpr (std::is_same_v<F, Pixel16>) {

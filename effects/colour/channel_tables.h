@@ -44,6 +44,7 @@ struct TableOp {
         return ColourOf(tables->red[c.red], tables->green[c.green], tables->blue[c.blue]);
     }
 
+    static constexpr bool kOwnRun = true;
     template <typename F>
     void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
         if constexpr (std::is_same_v<F, Pixel24> || std::is_same_v<F, Pixel32>) {

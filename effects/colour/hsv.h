@@ -55,6 +55,7 @@ struct HsvOp {
     HsvMemo* memo = nullptr;
     const WordTable* words = nullptr;  // for 16-bit runs
 
+    static constexpr bool kOwnRun = true;
     template <typename F>
     void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
         if constexpr (std::is_same_v<F, Pixel16>) {

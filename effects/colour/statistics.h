@@ -32,6 +32,7 @@ struct ChannelSums {
         ++count;
     }
     // The pixels [from, to] of a row of format F: whole blocks by lanes, the tail pixel by pixel.
+    static constexpr bool kOwnRun = true;
     template <typename F>
     void Run(const uint8_t* row, int32_t from, int32_t to) {
         AddRun<F>(row, from, to, vimo::sums::Plain{}, *this);
@@ -67,6 +68,7 @@ struct ContrastSums {
         sums.blue += distanceBlue[colour & 255];
         ++sums.count;
     }
+    static constexpr bool kOwnRun = true;
     template <typename F>
     void Run(const uint8_t* row, int32_t from, int32_t to) {
         sums.AddRun<F>(row, from, to, vimo::sums::Distance<F>(centre.red, centre.green, centre.blue), *this);

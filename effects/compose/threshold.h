@@ -44,6 +44,7 @@ struct ThresholdOp {
 
     // The frame's run for pixels [from, to] of one format F: blocks of a fixed count with the op
     // held locally, so that nothing the loop writes can change it, then the tail.
+    static constexpr bool kOwnRun = true;
     template <typename F>
     void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
         const ThresholdOp op = *this;
@@ -87,6 +88,7 @@ struct ThresholdMaskOp {
 
     // The frame's masked run for a row of one format F with mask weights `weight` (a reader of
     // W::kBytes per pixel): blocks of colour words, then the tail.
+    static constexpr bool kOwnMaskedRun = true;
     template <typename F, typename W>
     void RunMasked(const uint8_t* in, const uint8_t* m, uint8_t* out, int32_t width, const W& weight) const {
         const ThresholdMaskOp op = *this;

@@ -70,6 +70,7 @@ void TrimLoop(const LockedPicture& source, const LockedPicture& result, const Tr
     // Result columns [first, last) show receiver columns left + x.
     const int64_t first = std::clamp<int64_t>(-area.left, 0, width);
     const int64_t last = std::clamp<int64_t>(source.width() - area.left, first, width);
+    NoteLoopPath(LoopPath::Formats);  // the frame is filled typed; CopyPixels notes how rows copy
     for (int32_t y = 0; y < result.height(); ++y) {
         uint8_t* out = result.RowAddress(y);
         const int64_t sy = area.top + y;

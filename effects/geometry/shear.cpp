@@ -440,6 +440,7 @@ void DrawShear(ShearDirection direction, const LockedPicture& source, const Lock
         }
     });
     if (!done) {
+        NoteLoopPath(LoopPath::Codec);
         ReferenceLoop(direction, plan, source, destination, sourceMask, destinationMask);
     }
 }

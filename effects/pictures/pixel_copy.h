@@ -8,23 +8,26 @@
 
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/locked_picture.h"
+#include "effects/pictures/loop_path.h"
 #include "effects/pictures/pixel_loops.h"
 
 namespace vimo {
 
 // Calls f(Pixel32{}), f(Pixel24{}) or f(Pixel16{}) when every picture has that bit count; false
-// (f not called) otherwise, and the caller takes the codec path.
+// (f not called) otherwise, and the caller takes the codec path. Notes the path taken.
 template <typename F, typename... Others>
 bool WithSharedFormat(F&& f, const LockedPicture& first, const Others&... others) {
     const int32_t bits = first.bitCount();
+    NoteLoopPath(LoopPath::Codec);
     if (!((others.bitCount() == bits) && ...)) {
         return false;
     }
+    NoteLoopPath(LoopPath::Formats);
     switch (bits) {
         case 32: f(Pixel32{}); return true;
         case 24: f(Pixel24{}); return true;
         case 16: f(Pixel16{}); return true;
-        default: return false;
+        default: NoteLoopPath(LoopPath::Codec); return false;
     }
 }
 

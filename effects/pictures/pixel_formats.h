@@ -7,6 +7,7 @@
 
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/locked_picture.h"
+#include "effects/pictures/loop_path.h"
 
 namespace vimo {
 
@@ -67,15 +68,17 @@ bool WithWriter(const LockedPicture& picture, F&& f) {
 }
 
 // Calls f(reader, writer) for `source` and `destination`; false (f not called) when either has
-// no fixed-format loop, and the caller then takes the codec path.
+// no fixed-format loop, and the caller then takes the codec path. Notes the path taken.
 template <typename F>
 bool WithFormats(const LockedPicture& source, const LockedPicture& destination, F&& f) {
     bool writable = false;
     WithWriter(destination, [&](auto) { writable = true; });
+    NoteLoopPath(LoopPath::Codec);
     if (!writable) {
         return false;
     }
     return WithReader(source, [&](const auto& reader) {
+        NoteLoopPath(LoopPath::Formats);
         WithWriter(destination, [&](auto writer) { f(reader, writer); });
     });
 }

@@ -9,6 +9,7 @@
 
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/locked_picture.h"
+#include "effects/pictures/loop_path.h"
 
 namespace vimo {
 
@@ -129,13 +130,16 @@ void ApplyRunChannels(const uint8_t* in, uint8_t* out, int32_t from, int32_t to,
     ApplyRunGeneric<F, F>(in, out, x, to, op);
 }
 
-// An op may bring its own run for equal formats, `op.template Run<F>(in, out, from, to)`, which
-// must give what the generic run gives.
+// An op may bring its own run for equal formats (kOwnRun), `op.template Run<F>(in, out, from,
+// to)`, which must give what the generic run gives.
 template <typename S, typename D, typename Op>
 void ApplyRun(const uint8_t* in, uint8_t* out, int32_t from, int32_t to, const Op& op) {
+    constexpr bool runs = requires { op.template Run<S>(in, out, from, to); };
+    static_assert(runs == kOwnsRun<Op> || !std::is_same_v<S, D>,
+                  "an op's own run and its kOwnRun flag must come together");
     if constexpr (std::is_same_v<S, D> && requires { typename Op::Param; }) {
         ApplyRunChannels<S>(in, out, from, to, op);
-    } else if constexpr (std::is_same_v<S, D> && requires { op.template Run<S>(in, out, from, to); }) {
+    } else if constexpr (std::is_same_v<S, D> && kOwnsRun<Op>) {
         op.template Run<S>(in, out, from, to);
     } else {
         ApplyRunGeneric<S, D>(in, out, from, to, op);
@@ -185,8 +189,12 @@ void MaskLoop(const LockedPicture& source, const LockedPicture& mask, const Lock
         const uint8_t* in = source.RowAddress(y);
         const uint8_t* m = mask.RowAddress(y);
         uint8_t* out = result.RowAddress(y);
-        // An op may bring its own masked run for equal formats, which must give what this loop gives.
-        if constexpr (std::is_same_v<S, D> && requires { op.template RunMasked<S>(in, m, out, width, weight); }) {
+        // An op may bring its own masked run for equal formats (kOwnMaskedRun), which must give
+        // what this loop gives.
+        constexpr bool runs = requires { op.template RunMasked<S>(in, m, out, width, weight); };
+        static_assert(runs == kOwnsMaskedRun<Op> || !std::is_same_v<S, D>,
+                      "an op's own masked run and its kOwnMaskedRun flag must come together");
+        if constexpr (std::is_same_v<S, D> && kOwnsMaskedRun<Op>) {
             op.template RunMasked<S>(in, m, out, width, weight);
             continue;
         }
@@ -245,6 +253,7 @@ void MaskLoopReference(const LockedPicture& source, const LockedPicture& mask, c
 template <typename Op>
 void RunSelectionLoop(const LockedPicture& source, const LockedPicture& result, const Selection& selection,
                       const Op& op) {
+    NoteLoopPath(LoopPath::Formats);
     if (source.bitCount() == result.bitCount()) {
         switch (source.bitCount()) {
             case 32: loops::SelectionLoop<Pixel32, Pixel32>(source, result, selection, op); return;
@@ -253,6 +262,7 @@ void RunSelectionLoop(const LockedPicture& source, const LockedPicture& result, 
             default: break;
         }
     }
+    NoteLoopPath(LoopPath::Codec);
     SelectionLoopReference(source, result, selection, op);
 }
 
@@ -262,6 +272,7 @@ template <typename Op>
 void RunMaskLoop(const LockedPicture& source, const LockedPicture& mask, const LockedPicture& result, const Op& op) {
     const int32_t maskBits = mask.bitCount();
     const bool byteMask = maskBits == 32 || maskBits == 24 || maskBits == 16 || maskBits == 8;
+    NoteLoopPath(LoopPath::Formats);
     if (source.bitCount() == result.bitCount() && byteMask) {
         switch (source.bitCount()) {
             case 32: loops::MaskLoopForMask<Pixel32>(source, mask, result, op); return;
@@ -270,6 +281,7 @@ void RunMaskLoop(const LockedPicture& source, const LockedPicture& mask, const L
             default: break;
         }
     }
+    NoteLoopPath(LoopPath::Codec);
     MaskLoopReference(source, mask, result, op);
 }
 

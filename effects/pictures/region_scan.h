@@ -25,11 +25,13 @@ void ScanLoopReference(const LockedPicture& source, const Selection& selection, 
 namespace loops {
 
 // The visitor is copied for each row, so that its sums can stay in registers while the row's bytes
-// are read, and copied back after it. A visitor may bring its own run,
+// are read, and copied back after it. A visitor may bring its own run (kOwnRun),
 // `visit.template Run<F>(row, from, to)`, which must come to what visiting the pixels gives.
 template <typename F, typename Visitor>
 void ScanLoop(const LockedPicture& source, const Selection& selection, Visitor& visit) {
-    if constexpr (requires(const uint8_t* row) { visit.template Run<F>(row, int32_t(0), int32_t(0)); }) {
+    constexpr bool runs = requires(const uint8_t* row) { visit.template Run<F>(row, int32_t(0), int32_t(0)); };
+    static_assert(runs == kOwnsRun<Visitor>, "a visitor's own run and its kOwnRun flag must come together");
+    if constexpr (kOwnsRun<Visitor>) {
         for (int32_t y = selection.top; y <= selection.bottom; ++y) {
             visit.template Run<F>(source.RowAddress(y), selection.left, selection.right);
         }
@@ -50,11 +52,12 @@ void ScanLoop(const LockedPicture& source, const Selection& selection, Visitor& 
 // A specialised loop for 32, 24 and 16 bits, the reference loop otherwise.
 template <typename Visitor>
 void RunScanLoop(const LockedPicture& source, const Selection& selection, Visitor& visit) {
+    NoteLoopPath(LoopPath::Formats);
     switch (source.bitCount()) {
         case 32: loops::ScanLoop<Pixel32>(source, selection, visit); return;
         case 24: loops::ScanLoop<Pixel24>(source, selection, visit); return;
         case 16: loops::ScanLoop<Pixel16>(source, selection, visit); return;
-        default: ScanLoopReference(source, selection, visit); return;
+        default: NoteLoopPath(LoopPath::Codec); ScanLoopReference(source, selection, visit); return;
     }
 }
 

@@ -6,20 +6,21 @@
 #include <cstring>
 
 #include "host/host_routines.h"
+#include "host/plugin_abi.h"
 #include "platform/win32.h"
+
+// The entry of the static core, compiled into these helpers.
+extern "C" void REALPluginMain(REALResolver resolver);
 
 namespace fxtest {
 
 rt::Host& Host() {
     rt::Host& host = rt::Host::get();
-    static const bool loaded = [&host] {
-        std::string error;
-        const bool ok = host.load(VIMO_EFFECTS_PLUGIN, &error);
-        EXPECT_TRUE(ok) << error;
-        HostSetResolver(host.resolver());
-        return ok;
+    static const bool started = [&host] {
+        REALPluginMain(host.resolver());
+        return true;
     }();
-    (void)loaded;
+    (void)started;
     return host;
 }
 

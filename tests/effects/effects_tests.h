@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "effects/pictures/loop_path.h"
 #include "effects/pictures/operation_frame.h"
 #include "runtime/host.h"
 
@@ -48,16 +50,29 @@ void EditDib(const rt::ObjectRef& picture, const std::function<void(uint8_t*, si
 // The bytes of one stored pixel of a 16/24/32-bit picture (row y from the top).
 std::vector<uint8_t> PixelBytes(const rt::ObjectRef& picture, int32_t x, int32_t y);
 
+// The path a dispatch by shared format takes for pictures of these depths: the typed loop when
+// all are 16, 24 or 32 bits alike, else the codec loop.
+inline vimo::LoopPath SharedFormatPath(std::initializer_list<int32_t> depths) {
+    const int32_t first = *depths.begin();
+    bool shared = first == 16 || first == 24 || first == 32;
+    for (int32_t depth : depths) {
+        shared = shared && depth == first;
+    }
+    return shared ? vimo::LoopPath::Formats : vimo::LoopPath::Codec;
+}
+
 // Runs `fast` and `reference` into two fresh results of width × height × depth and compares
-// their bytes.
+// their bytes; `fast` must have taken the loop `path`, or the comparison proves nothing.
 template <typename Fast, typename Reference>
-void ExpectSameResult(int32_t width, int32_t height, int32_t depth, const Fast& fast, const Reference& reference,
-                      const std::string& what) {
+void ExpectSameResult(int32_t width, int32_t height, int32_t depth, vimo::LoopPath path, const Fast& fast,
+                      const Reference& reference, const std::string& what) {
     vimo::LockedPicture a;
     vimo::LockedPicture b;
     ASSERT_TRUE(vimo::LockNewResult(a, width, height, depth));
     ASSERT_TRUE(vimo::LockNewResult(b, width, height, depth));
+    vimo::TakeLoopPath();
     fast(a);
+    EXPECT_EQ(vimo::TakeLoopPath(), path) << what;
     reference(b);
     const rt::ObjectRef first = rt::ObjectRef::adopt(a.Detach());
     const rt::ObjectRef second = rt::ObjectRef::adopt(b.Detach());

@@ -89,25 +89,70 @@ TEST(BoundaryValues, EveryMatrixElement) {
     }
 }
 
+// The area a rectangle selects of the 19 x 3 picture, or none (code 29).
+struct Clipped {
+    bool selects;
+    int32_t left, top, width, height;
+};
+
+constexpr Clipped kNothing = {false, 0, 0, 0, 0};
+
+struct ExtremeRectangle {
+    int32_t left, top, width, height;
+    Clipped clipped;
+};
+
+// The statistics over each extreme rectangle: code 29 and the outputs untouched where it selects
+// nothing, else code 0 and exactly the outputs of the ordinary rectangle it clips to.
 TEST(BoundaryValues, StatisticsOverExtremeRectangles) {
     std::mt19937 rng(15);
     const rt::ObjectRef source = fxtest::RandomPicture(19, 3, 16, rng);
+    std::vector<ExtremeRectangle> cases = {
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, kNothing},  // right edge at -2
+        {-1, -1, INT_MAX, INT_MAX, {true, 0, 0, 19, 3}},
+        {INT_MIN, 0, -1, 3, kNothing},
+        {-5, 1, 10, INT_MAX, {true, 0, 1, 5, 2}},
+        {18, 2, INT_MAX, INT_MAX, {true, 18, 2, 1, 1}},
+        {19, 0, 1, 1, kNothing},
+        {0, INT_MAX, 19, INT_MAX, kNothing},
+        {INT_MIN + 1, INT_MIN + 1, INT_MAX, INT_MAX, kNothing},  // right edge at -1
+    };
+    // Every pair of edges as (left, top, width, height) = (a, b, b, a): only a = b = 1 selects.
     const int32_t edges[] = {0, 1, -1, INT_MIN, INT_MAX};
     for (int32_t a : edges) {
         for (int32_t b : edges) {
-            for (const char* method : {"Vimo_GetAverageRGB", "Vimo_GetAverageContrast", "Vimo_GetAverageHSV"}) {
-                std::vector<Value> args = {RectValue(a, b, b, a)};
+            cases.push_back({a, b, b, a, a == 1 && b == 1 ? Clipped{true, 1, 1, 1, 1} : kNothing});
+        }
+    }
+    for (const ExtremeRectangle& c : cases) {
+        for (const char* method : {"Vimo_GetAverageRGB", "Vimo_GetAverageContrast", "Vimo_GetAverageHSV"}) {
+            const bool hsv = std::string(method) == "Vimo_GetAverageHSV";
+            const auto call = [&](const Value& rect) {
+                std::vector<Value> args = {rect};
                 if (std::string(method) == "Vimo_GetAverageContrast") {
-                    args.push_back(Colour(uint32_t(a)));
+                    args.push_back(Colour(0x30A0F0));
                 }
                 for (int i = 0; i < 3; ++i) {
-                    Value slot = std::string(method) == "Vimo_GetAverageHSV" ? Real(0) : Int(0);
+                    Value slot = hsv ? Real(-7.5) : Int(-7);
                     slot.byRef = true;
                     args.push_back(slot);
                 }
                 EXPECT_TRUE(fxtest::Host().call(Obj(source), method, args).ok);
-                const int64_t code = fxtest::LastError();
-                EXPECT_TRUE(code == 0 || code == 29) << method << " " << a << ", " << b;
+                return std::vector<Value>(args.end() - 3, args.end());
+            };
+            const std::string what = std::string(method) + " over " + std::to_string(c.left) + ", " +
+                                     std::to_string(c.top) + ", " + std::to_string(c.width) + ", " +
+                                     std::to_string(c.height);
+            const std::vector<Value> outputs = call(RectValue(c.left, c.top, c.width, c.height));
+            EXPECT_EQ(fxtest::LastError(), c.clipped.selects ? 0 : 29) << what;
+            std::vector<Value> expected(3, hsv ? Real(-7.5) : Int(-7));
+            if (c.clipped.selects) {
+                expected = call(RectValue(c.clipped.left, c.clipped.top, c.clipped.width, c.clipped.height));
+                EXPECT_EQ(fxtest::LastError(), 0) << what;
+            }
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(outputs[i].integer, expected[i].integer) << what << " output " << i;
+                EXPECT_EQ(outputs[i].real, expected[i].real) << what << " output " << i;
             }
         }
     }

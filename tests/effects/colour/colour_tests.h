@@ -218,17 +218,20 @@ inline void ExpectAcceleratedSame(const std::string& method, const std::vector<V
     }
 }
 
-// Runs `fast` and `reference` into two fresh results of the raised depth and compares the DIBs.
+// Runs `fast` (which must take the loop `path`) and `reference` into two fresh results of the
+// raised depth and compares the DIBs.
 template <typename Fast, typename Reference>
-void ExpectSameBytes(const vimo::LockedPicture& source, const Fast& fast, const Reference& reference,
-                     const std::string& what) {
-    fxtest::ExpectSameResult(source.width(), source.height(), vimo::RaisedDepth(source.bitCount()), fast, reference,
-                             what);
+void ExpectSameBytes(const vimo::LockedPicture& source, vimo::LoopPath path, const Fast& fast,
+                     const Reference& reference, const std::string& what) {
+    fxtest::ExpectSameResult(source.width(), source.height(), vimo::RaisedDepth(source.bitCount()), path, fast,
+                             reference, what);
 }
 
 // For every source depth and a few widths, random pictures, selections and masks: the loops the
 // frame picks for `fast` (the operation's own op) give the bytes the codec loop gives with
-// `reference` (the formula written out). `make(rng)` returns a {fast, reference} pair.
+// `reference` (the formula written out). `make(rng)` returns a {fast, reference} pair. Sources
+// of 16 to 32 bits (with byte masks) take the typed loops; the others take the codec loop, where
+// the comparison still sets the operation's op against the formula.
 template <typename MakeSelectionOps, typename MakeMaskOps>
 void ExpectLoopsMatchTheCodecLoop(uint32_t seed, const MakeSelectionOps& selectionOps, const MakeMaskOps& maskOps) {
     std::mt19937 rng(seed);
@@ -246,7 +249,8 @@ void ExpectLoopsMatchTheCodecLoop(uint32_t seed, const MakeSelectionOps& selecti
                                                                                std::max(x0, x1), std::max(y0, y1)};
                 const auto ops = selectionOps(rng);
                 ExpectSameBytes(
-                    source, [&](vimo::LockedPicture& r) { vimo::RunSelectionLoop(source, r, selection, ops.first); },
+                    source, fxtest::SharedFormatPath({depth}),
+                    [&](vimo::LockedPicture& r) { vimo::RunSelectionLoop(source, r, selection, ops.first); },
                     [&](vimo::LockedPicture& r) { vimo::SelectionLoopReference(source, r, selection, ops.second); },
                     what);
             }
@@ -255,8 +259,10 @@ void ExpectLoopsMatchTheCodecLoop(uint32_t seed, const MakeSelectionOps& selecti
                 vimo::LockedPicture mask;
                 ASSERT_TRUE(mask.Lock(maskPicture.get()));
                 const auto ops = maskOps(rng);
+                const vimo::LoopPath path =
+                    maskDepth >= 8 ? fxtest::SharedFormatPath({depth}) : vimo::LoopPath::Codec;
                 ExpectSameBytes(
-                    source, [&](vimo::LockedPicture& r) { vimo::RunMaskLoop(source, mask, r, ops.first); },
+                    source, path, [&](vimo::LockedPicture& r) { vimo::RunMaskLoop(source, mask, r, ops.first); },
                     [&](vimo::LockedPicture& r) { vimo::MaskLoopReference(source, mask, r, ops.second); },
                     what + " mask " + std::to_string(maskDepth));
             }

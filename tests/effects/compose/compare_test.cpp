@@ -178,7 +178,8 @@ TEST(Compare, FastPathsMatchTheCodecPaths) {
                 ASSERT_TRUE(c.Lock(other.get()));
                 const int32_t mapWidth = std::max(a.width(), c.width()), mapHeight = std::max(a.height(), c.height());
                 ExpectSameResult(
-                    mapWidth, mapHeight, 32, [&](vimo::LockedPicture& r) { vimo::DifferenceLoop(a, c, r); },
+                    mapWidth, mapHeight, 32, fxtest::SharedFormatPath({a.bitCount(), c.bitCount()}),
+                    [&](vimo::LockedPicture& r) { vimo::DifferenceLoop(a, c, r); },
                     [&](vimo::LockedPicture& r) { vimo::DifferenceLoopReference(a, c, r); },
                     std::to_string(bits) + " against " + std::to_string(otherBits));
             }

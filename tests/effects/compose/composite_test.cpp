@@ -285,24 +285,28 @@ TEST(Composite, LoopsMatchTheCodecLoopOnRandomPictures) {
                 const int32_t depth = vimo::RaisedDepth(bits);
                 const std::string what = std::to_string(bits) + "/" + std::to_string(overlayBits) + " width " +
                                          std::to_string(width) + " at " + std::to_string(x) + ", " + std::to_string(y);
-                ExpectSameResult(
-                    width, height, depth,
-                    [&](vimo::LockedPicture& r) { vimo::CompositeLoop(source, overlay, r, placement, weights); },
-                    [&](vimo::LockedPicture& r) {
-                        vimo::CompositeLoopReference(source, overlay, r, placement, weights);
-                    },
-                    what);
+                // Mixed or indexed formats fall to the reference loops themselves: nothing to compare.
+                const vimo::LoopPath path = fxtest::SharedFormatPath({bits, overlayBits, depth});
                 const int32_t maskBits = std::array<int32_t, 6>{32, 24, 16, 8, 4, 1}[rng() % 6];
                 const rt::ObjectRef maskPicture = fxtest::RandomPicture(ow, oh, maskBits, rng);
                 vimo::LockedPicture mask;
                 ASSERT_TRUE(mask.Lock(maskPicture.get()));
-                ExpectSameResult(
-                    width, height, depth,
-                    [&](vimo::LockedPicture& r) { vimo::CompositeMaskLoop(source, overlay, mask, r, placement); },
-                    [&](vimo::LockedPicture& r) {
-                        vimo::CompositeMaskLoopReference(source, overlay, mask, r, placement);
-                    },
-                    what + " mask " + std::to_string(maskBits));
+                if (path == vimo::LoopPath::Formats) {
+                    ExpectSameResult(
+                        width, height, depth, path,
+                        [&](vimo::LockedPicture& r) { vimo::CompositeLoop(source, overlay, r, placement, weights); },
+                        [&](vimo::LockedPicture& r) {
+                            vimo::CompositeLoopReference(source, overlay, r, placement, weights);
+                        },
+                        what);
+                    ExpectSameResult(
+                        width, height, depth, path,
+                        [&](vimo::LockedPicture& r) { vimo::CompositeMaskLoop(source, overlay, mask, r, placement); },
+                        [&](vimo::LockedPicture& r) {
+                            vimo::CompositeMaskLoopReference(source, overlay, mask, r, placement);
+                        },
+                        what + " mask " + std::to_string(maskBits));
+                }
                 if (round == 2) {
                     const rt::ObjectRef ours = Composite(picture, overlayPicture, fraction, x, y);
                     vimo::LockedPicture expected;

@@ -98,12 +98,15 @@ TEST(Downsample, LoopsMatchTheCodecLoop) {
                 const int16_t minusStep = int16_t(-(1 << shift));
                 const vimo::DownsampleOp op{minusStep, minusStep, minusStep};
                 const vimo::Selection all{0, 0, width - 1, 2};
-                ExpectSameResult(
-                    width, 3, vimo::RaisedDepth(bits),
-                    [&](vimo::LockedPicture& r) { vimo::RunSelectionLoop(source, r, all, op); },
-                    [&](vimo::LockedPicture& r) { vimo::SelectionLoopReference(source, r, all, op); },
-                    std::to_string(bits) + " bits, width " + std::to_string(width) + ", shift " +
-                        std::to_string(shift));
+                // 8- and 1-bit sources take the reference loop itself: only the host check below.
+                if (bits >= 16) {
+                    ExpectSameResult(
+                        width, 3, vimo::RaisedDepth(bits), vimo::LoopPath::Formats,
+                        [&](vimo::LockedPicture& r) { vimo::RunSelectionLoop(source, r, all, op); },
+                        [&](vimo::LockedPicture& r) { vimo::SelectionLoopReference(source, r, all, op); },
+                        std::to_string(bits) + " bits, width " + std::to_string(width) + ", shift " +
+                            std::to_string(shift));
+                }
             }
             vimo::LockedPicture expected;
             ASSERT_TRUE(vimo::LockNewResult(expected, width, 3, vimo::RaisedDepth(bits)));

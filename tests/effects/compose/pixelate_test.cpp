@@ -133,8 +133,9 @@ TEST(Pixelate, LoopsMatchTheCodecLoop) {
                 const int32_t n = 1 + int32_t(rng() % 7);
                 const std::string what =
                     std::to_string(bits) + " bits, width " + std::to_string(width) + ", n " + std::to_string(n);
+                // Other formats are copied through the codecs, then their blocks averaged typed.
                 ExpectSameResult(
-                    width, height, vimo::RaisedDepth(bits),
+                    width, height, vimo::RaisedDepth(bits), vimo::LoopPath::Formats,
                     [&](vimo::LockedPicture& r) { vimo::PixelateLoop(source, r, selection, n); },
                     [&](vimo::LockedPicture& r) { vimo::PixelateLoopReference(source, r, selection, n); }, what);
             }

@@ -111,10 +111,15 @@ TEST(Transition, LoopsMatchTheCodecLoopOnRandomPictures) {
                 const vimo::CompositeWeights w = vimo::WeightsOf(fraction);
                 const std::string what =
                     std::to_string(bits) + " bits, width " + std::to_string(width) + ", " + std::to_string(fraction);
-                ExpectSameResult(
-                    width, height, vimo::RaisedDepth(bits),
-                    [&](vimo::LockedPicture& r) { vimo::TransitionLoop(s, a, b, r, w); },
-                    [&](vimo::LockedPicture& r) { vimo::TransitionLoopReference(s, a, b, r, w); }, what);
+                // Mixed or indexed formats fall to the reference loop itself: nothing to compare.
+                const vimo::LoopPath path =
+                    fxtest::SharedFormatPath({bits, aBits, b.bitCount(), vimo::RaisedDepth(bits)});
+                if (path == vimo::LoopPath::Formats) {
+                    ExpectSameResult(
+                        width, height, vimo::RaisedDepth(bits), path,
+                        [&](vimo::LockedPicture& r) { vimo::TransitionLoop(s, a, b, r, w); },
+                        [&](vimo::LockedPicture& r) { vimo::TransitionLoopReference(s, a, b, r, w); }, what);
+                }
                 if (round == 2) {
                     vimo::LockedPicture expected;
                     ASSERT_TRUE(vimo::LockNewResult(expected, width, height, vimo::RaisedDepth(bits)));

@@ -129,8 +129,14 @@ TEST(Trim, LoopMatchesTheCodecLoopOnRandomAreas) {
                 std::uniform_int_distribution<int32_t> x(-width - 3, width + 3), y(-6, 6), w(1, 2 * width + 6);
                 const vimo::TrimArea area{x(rng), y(rng), w(rng), 1 + int32_t(rng() % 10)};
                 const uint32_t frame = uint32_t(rng()) & 0xFFFFFF;
+                // The frame is filled typed; rows that show the source copy it typed or, for other
+                // formats, through the codecs.
+                const bool showsSource = area.left < width && area.left + area.width > 0 && area.top < height &&
+                                         area.top + area.height > 0;
+                const vimo::LoopPath path = showsSource ? fxtest::SharedFormatPath({bits, vimo::RaisedDepth(bits)})
+                                                        : vimo::LoopPath::Formats;
                 ExpectSameResult(
-                    int32_t(area.width), int32_t(area.height), vimo::RaisedDepth(bits),
+                    int32_t(area.width), int32_t(area.height), vimo::RaisedDepth(bits), path,
                     [&](vimo::LockedPicture& r) { vimo::TrimLoop(source, r, area, frame); },
                     [&](vimo::LockedPicture& r) { vimo::TrimLoopReference(source, r, area, frame); },
                     std::to_string(bits) + " bits, width " + std::to_string(width) + ", area " +

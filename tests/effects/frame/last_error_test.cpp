@@ -1,6 +1,7 @@
 // The error code table through Vimo_GetErrorMessage, and what leaves Vimo_GetLastError alone.
 #include <gtest/gtest.h>
 
+#include "effects/frame/last_error.h"
 #include "tests/effects/effects_tests.h"
 
 namespace {
@@ -11,6 +12,18 @@ std::string Message(int64_t code) {
     EXPECT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.value.kind, rt::Value::Kind::String);
     return result.value.text;
+}
+
+// A direct call into the core and a call through the host see one LastError, both ways.
+TEST(LastError, TheHostReadsTheCoreThatTestsCall) {
+    fxtest::Host();
+    vimo::LastError = vimo::kErrorMaskSize;
+    EXPECT_EQ(fxtest::LastError(), vimo::kErrorMaskSize);
+    EXPECT_FALSE(fxtest::Call(rt::ObjectRef(), "Vimo_AdjustContrast",
+                              {rt::Value::nil(), rt::Value::hex(0), rt::Value::realValue(1), rt::Value::realValue(1),
+                               rt::Value::realValue(1)})
+                     .value.object);
+    EXPECT_EQ(vimo::LastError, vimo::kErrorSourceNil);
 }
 
 TEST(LastError, EveryMessageOfTheTable) {

@@ -77,7 +77,7 @@ inline rt::ObjectRef AttachRandomMask(const rt::ObjectRef& picture, std::mt19937
 }
 
 // Runs `fast` and `reference` on two destinations made by `make` (locked greyscale when asked,
-// as host masks are) and expects the same bytes.
+// as host masks are) and expects the same bytes; `fast` must have taken the typed loops.
 inline void ExpectSameBytes(const std::function<rt::ObjectRef()>& make, bool greyscale,
                             const std::function<void(const vimo::LockedPicture&)>& fast,
                             const std::function<void(const vimo::LockedPicture&)>& reference,
@@ -89,7 +89,9 @@ inline void ExpectSameBytes(const std::function<rt::ObjectRef()>& make, bool gre
         vimo::LockedPicture second;
         ASSERT_TRUE(first.Lock(a.get(), greyscale));
         ASSERT_TRUE(second.Lock(b.get(), greyscale));
+        vimo::TakeLoopPath();
         fast(first);
+        EXPECT_EQ(vimo::TakeLoopPath(), vimo::LoopPath::Formats) << what;
         reference(second);
     }
     EXPECT_EQ(Dib(a), Dib(b)) << what;
@@ -123,6 +125,7 @@ inline void ExpectCleanRun(const std::function<rt::ObjectRef()>& call, int succe
 }
 
 // Depths of the sources that every specialised loop meets; 8 is indexed unless locked greyscale.
-constexpr int32_t kSourceDepths[] = {1, 2, 4, 8, 16, 24, 32};
+// Sources of 1, 2 and 4 bits have no reader: the loops give them to the reference itself.
+constexpr int32_t kSourceDepths[] = {8, 16, 24, 32};
 
 }  // namespace geotest
