@@ -99,4 +99,6 @@ print(f"  {'operation':32s} {'ours':>8s} {'OpenCV':>8s} {'ratio':>6s}  peer call
 for name, value, key, call in rows:
     p = peer.get(key, float("nan"))
     print(f"  {name:32s} {value:8.0f} {p:8.0f} {value / p:6.2f}  {call}")
+    operation, bits = name.rsplit(" ", 1)
+    peer_runs.summary_row(operation, bits, value, p, call)
 PY

@@ -59,4 +59,6 @@ best = max(peer.values())
 print("ratio to the faster OpenCV call:")
 for name, value in ours.items():
     print(f"  {name:42s} {value / best:8.2f}")
+    if name.startswith("Vimo_"):
+        peer_runs.summary_row(name, 24, value, best, max(peer, key=peer.get))
 PY

@@ -1,6 +1,6 @@
 # What the peer scripts' Python shares: timing OpenCV calls, and reading back the rounds that
 # peer_setup.sh's peer_rounds left in the scratch folder.
-import json, statistics, time
+import json, os, statistics, time
 
 
 def time_calls(calls, repeats):
@@ -31,3 +31,12 @@ def peer_rates(work, rounds, megapixels):
             name, seconds = line.split()
             peer.setdefault(name.replace("_", " "), []).append(megapixels / float(seconds))
     return peer
+
+
+def summary_row(operation, bits, ours, peer, peer_call):
+    """Appends one row (operation, bits, ours and the peer in MP/s, the peer's call) to the file
+    that peers_all.sh names in PEERS_SUMMARY, when it names one."""
+    path = os.environ.get("PEERS_SUMMARY")
+    if path:
+        with open(path, "a") as out:
+            out.write(f"{operation}\t{bits}\t{ours:.1f}\t{peer:.1f}\t{peer_call}\n")
