@@ -1,4 +1,6 @@
-// REALPluginMain, the library's one export: keep the resolver and announce interface version 5.
+// REALPluginMain, the library's one export: keep the resolver, announce interface version 5,
+// then start up. Nothing thrown inside may reach the host.
+#include "grid/frame/startup.h"
 #include "host/host_routines.h"
 
 #ifdef _WIN32
@@ -10,5 +12,9 @@
 TABULON_EXPORT void REALPluginMain(REALResolver resolver) {
     HostSetResolver(resolver);
     RegisterPluginVersion(5);
-    // The control and its classes are registered here once the grid frame exists.
+    try {
+        tabulon::StartUp();
+    } catch (...) {
+        // Out of memory while starting: the plug-in stays inert.
+    }
 }

@@ -1,4 +1,5 @@
-// The grid plug-in as the host loads it: one export, interface version 5, nothing registered yet.
+// The grid plug-in as the host loads it: one export, interface version 5, and its classes and
+// control registered.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -8,14 +9,19 @@
 
 namespace {
 
-TEST(GridEntryTest, LoadsAnnouncesVersionFiveAndRegistersNothingYet) {
+TEST(GridEntryTest, LoadsAnnouncesVersionFiveAndRegistersItsClassesAndControl) {
     rt::Host& host = rt::Host::get();
-    const size_t registrations = host.registrations().size();
     std::string error;
     ASSERT_TRUE(host.load(TABULON_PLUGIN, &error)) << error;
     const std::vector<int32_t>& versions = host.pluginVersions();
     EXPECT_NE(std::find(versions.begin(), versions.end(), 5), versions.end());
-    EXPECT_EQ(host.registrations().size(), registrations);
+    for (const char* name : {"TabulonPicture", "TabulonStyle", "TabulonCell", "TabulonRow", "TabulonColumn",
+                             "TabulonMatrix"}) {
+        EXPECT_TRUE(host.newInstance(name)) << name;
+    }
+    auto grid = rt::Control::create("Tabulon", {0, 0, 150, 100});
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(host.getProperty(grid->value(), "Rows").value.integer, 3);
 }
 
 TEST(GridEntryTest, ExportsItsEntryAlone) {

@@ -1,0 +1,174 @@
+// The Tabulon control's methods in registration order, and the routines behind those that work
+// on the grid's data set: cells, rows and columns by host number, each doing nothing (nil, 0)
+// before the grid has a data set.
+#include <iterator>
+
+#include "grid/frame/control.h"
+#include "grid/frame/routine.h"
+#include "grid/frame/wrappers.h"
+#include "grid/model/content.h"
+
+namespace tabulon {
+
+namespace {
+
+MatrixData* Matrix(REALcontrolInstance instance) { return GridOf(instance)->matrix; }
+
+REALobject Cell(REALcontrolInstance instance, int32_t x, int32_t y) {
+    MatrixData* m = Matrix(instance);
+    return m != nullptr ? NewCellWrapper(content::Cell(m, x, y)) : nullptr;
+}
+
+REALobject WritableCell(REALcontrolInstance instance, int32_t x, int32_t y) {
+    MatrixData* m = Matrix(instance);
+    return m != nullptr ? NewCellWrapper(content::WritableCell(m, x, y)) : nullptr;
+}
+
+REALobject Row(REALcontrolInstance instance, int32_t y) {
+    MatrixData* m = Matrix(instance);
+    return m != nullptr ? NewRowWrapper(content::Row(m, y), m) : nullptr;
+}
+
+REALobject Column(REALcontrolInstance instance, int32_t x) {
+    MatrixData* m = Matrix(instance);
+    return m != nullptr ? NewColumnWrapper(content::Column(m, x)) : nullptr;
+}
+
+int32_t GetRowHeight(REALcontrolInstance instance, int32_t y) {
+    MatrixData* m = Matrix(instance);
+    return m != nullptr ? content::RowHeight(m, y) : 0;
+}
+
+void SetRowHeight(REALcontrolInstance instance, int32_t y, int32_t value) {
+    if (MatrixData* m = Matrix(instance)) {
+        content::SetRowHeight(m, y, value);
+    }
+}
+
+// A row inserted at or above the selected row moves the selection's first row down with it.
+void RowInserted(GridState* grid, int32_t where) {
+    if (grid->SelectedRow >= where) {
+        ++grid->SelectedRow;
+    }
+}
+
+void InsertRowObject(REALcontrolInstance instance, int32_t where, REALobject row) {
+    GridState* grid = GridOf(instance);
+    CRow* inner = row != nullptr ? RowOf(row)->row : nullptr;
+    if (grid->matrix != nullptr && inner != nullptr && content::InsertRow(grid->matrix, where, inner)) {
+        RowInserted(grid, where);
+    }
+}
+
+void AppendRowObject(REALcontrolInstance instance, REALobject row) {
+    MatrixData* m = Matrix(instance);
+    CRow* inner = row != nullptr ? RowOf(row)->row : nullptr;
+    if (m != nullptr && inner != nullptr) {
+        content::AppendRow(m, inner);
+    }
+}
+
+REALobject GetDefaultCell(REALcontrolInstance instance) {
+    MatrixData* m = Matrix(instance);
+    return m != nullptr ? NewCellWrapper(m->defaultCell) : nullptr;
+}
+
+REALobject GetDefaultStyle(REALcontrolInstance instance) {
+    MatrixData* m = Matrix(instance);
+    return m != nullptr ? NewDefaultStyleWrapper(m->defaultStyle) : nullptr;
+}
+
+REALobject GetHeaderDefaultStyle(REALcontrolInstance instance) {
+    MatrixData* m = Matrix(instance);
+    return m != nullptr ? NewDefaultStyleWrapper(m->headerStyle) : nullptr;
+}
+
+REALmethodDefinition kMethods[] = {
+    {Routine(Cell), nullptr, "Cell(x as integer, y as integer) as TabulonCell"},
+    {Routine(WritableCell), nullptr, "WritableCell(x as integer, y as integer) as TabulonCell"},
+    {Routine(Row), nullptr, "Row(y as Integer) as TabulonRow"},
+    {Routine(Column), nullptr, "Column(x as Integer) as TabulonColumn"},
+    {Routine(GetCellText), Routine(SetCellText), "CellText(x as integer, y as integer) as String"},
+    {Routine(GetRowHeight), Routine(SetRowHeight), "RowHeight(iRow as integer) as Integer"},
+    {Routine(InsertTextRow), nullptr, "InsertRow(where as Integer,value as String)"},
+    {Routine(InsertRowObject), nullptr, "InsertRow(where as Integer,row as TabulonRow)"},
+    {Routine(RemoveOneRow), nullptr, "RemoveRow(where as Integer)"},
+    {Routine(RemoveRows), nullptr, "RemoveRow(where as Integer,count as Integer)"},
+    {Routine(InsertCol), nullptr, "InsertCol(where as Integer,newLabel as String)"},
+    {Routine(RemoveCol), nullptr, "RemoveCol(where as Integer)"},
+    {Routine(AppendTextRow), nullptr, "AppendRow(value as String)"},
+    {Routine(AppendRowObject), nullptr, "AppendRow(row as TabulonRow)"},
+    {Routine(SwapRows), nullptr, "SwapRows(rowA as Integer,rowB as Integer)"},
+    {Routine(GetDefaultCell), nullptr, "GetDefaultCell() as TabulonCell"},
+    {Routine(GetDefaultStyle), nullptr, "GetDefaultStyle() as TabulonStyle"},
+    {Routine(GetHeaderDefaultStyle), nullptr, "GetHeaderDefaultStyle() as TabulonStyle"},
+};
+
+}  // namespace
+
+std::span<REALmethodDefinition> ControlMethods() { return kMethods; }
+
+REALstring GetCellText(REALcontrolInstance instance, int32_t x, int32_t y) {
+    MatrixData* m = Matrix(instance);
+    return m != nullptr ? content::CellText(m, x, y) : nullptr;
+}
+
+void SetCellText(REALcontrolInstance instance, int32_t x, int32_t y, REALstring value) {
+    if (MatrixData* m = Matrix(instance)) {
+        content::SetCellText(m, x, y, value);
+    }
+}
+
+void AppendTextRow(REALcontrolInstance instance, REALstring value) {
+    if (MatrixData* m = Matrix(instance)) {
+        content::AppendRow(m, value);
+    }
+}
+
+void InsertTextRow(REALcontrolInstance instance, int32_t where, REALstring value) {
+    GridState* grid = GridOf(instance);
+    if (grid->matrix != nullptr && content::InsertRow(grid->matrix, where, value)) {
+        RowInserted(grid, where);
+    }
+}
+
+// Removing the selected row raises SelectionChanged; when it was the last row the selection's
+// first row becomes 0.
+void RemoveOneRow(REALcontrolInstance instance, int32_t where) {
+    GridState* grid = GridOf(instance);
+    if (grid->matrix == nullptr || !content::RemoveRow(grid->matrix, where)) {
+        return;
+    }
+    if (grid->SelectedRow == where) {
+        if (RowCount(grid->matrix) < where) {
+            grid->SelectedRow = 0;
+        }
+        RaiseEvent(grid, kEventSelectionChanged, grid->SelectedCol, grid->SelectedRow);
+    }
+}
+
+void RemoveRows(REALcontrolInstance instance, int32_t where, int32_t count) {
+    if (MatrixData* m = Matrix(instance)) {
+        content::RemoveRows(m, where, count);
+    }
+}
+
+void InsertCol(REALcontrolInstance instance, int32_t where, REALstring label) {
+    if (MatrixData* m = Matrix(instance)) {
+        content::InsertCol(m, where, label);
+    }
+}
+
+void RemoveCol(REALcontrolInstance instance, int32_t where) {
+    if (MatrixData* m = Matrix(instance)) {
+        content::RemoveCol(m, where);
+    }
+}
+
+void SwapRows(REALcontrolInstance instance, int32_t rowA, int32_t rowB) {
+    if (MatrixData* m = Matrix(instance)) {
+        content::SwapRows(m, rowA, rowB);
+    }
+}
+
+}  // namespace tabulon
