@@ -1,37 +1,25 @@
-// Picture files: BMP read and written as the packed DIB it holds, PNG through libpng's
-// simplified API, JPEG through libjpeg. Sizes are checked against the picture byte limit
-// before anything is decoded.
+// Picture files: reading a file (or standard input) and choosing its reader by its first
+// bytes, writing by the path's extension, converting a DIB to another depth, and the small
+// pieces every format's reader shares.
 #include "runtime/image_files.h"
 
-#include <cstdio>
-#include <csetjmp>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <limits>
 
-#include <jpeglib.h>
-#include <png.h>
-
+#include "runtime/image_formats.h"
 #include "runtime/pictures.h"
-#include "runtime/pictures_dib.h"
 
 namespace rt {
 namespace {
 
 constexpr size_t kFileHeaderBytes = 14;
 
-bool Fail(std::string* error, const std::string& message) {
-    if (error != nullptr) {
-        *error = message;
-    }
-    return false;
-}
-
-uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-bool StartsWith(const std::vector<uint8_t>& bytes, const char* signature, size_t length) {
-    return bytes.size() >= length && std::memcmp(bytes.data(), signature, length) == 0;
+bool StartsWith(const uint8_t* bytes, size_t size, const char* signature, size_t length) {
+    return size >= length && std::memcmp(bytes, signature, length) == 0;
 }
 
 std::string LowerExtension(const std::string& path) {
@@ -49,259 +37,201 @@ std::string LowerExtension(const std::string& path) {
     return extension;
 }
 
-// A zeroed DIB of `layout` with its header and colour table written.
-void StartDib(const DibLayout& layout, const std::vector<uint32_t>& table, std::vector<uint8_t>* dib) {
-    dib->assign(layout.totalBytes, 0);
-    WriteDibHeader(dib->data(), layout);
-    WriteDibTable(dib->data(), layout, table);
-}
-
-// The DIB of a BMP file: header and colour table, then the rows found at bfOffBits.
-bool LoadBmp(const std::vector<uint8_t>& file, std::vector<uint8_t>* dib, std::string* error) {
-    if (file.size() < kFileHeaderBytes + kDibHeaderBytes) {
-        return Fail(error, "BMP file is truncated");
-    }
-    const uint8_t* info = file.data() + kFileHeaderBytes;
-    const uint32_t headerBytes = ReadU32(info);
-    const int32_t height = int32_t(ReadU32(info + 8));
-    const uint32_t bitCount = uint32_t(info[14] | info[15] << 8);
-    if (headerBytes < kDibHeaderBytes) {
-        return Fail(error, "BMP file has an unsupported header");
-    }
-    if (height < 0) {
-        return Fail(error, "top-down BMP files are not supported");
-    }
-    if (ReadU32(info + 16) != 0) {
-        return Fail(error, "compressed BMP files are not supported");
-    }
-    const uint64_t tableEnd =
-        kFileHeaderBytes + uint64_t(headerBytes) + uint64_t(DibTableEntries(bitCount, ReadU32(info + 32))) * 4;
-    const uint64_t pixelStart = ReadU32(file.data() + 10);
-    if (tableEnd > file.size() || pixelStart < tableEnd || pixelStart > file.size()) {
-        return Fail(error, "BMP file is malformed or truncated");
-    }
-    dib->assign(file.begin() + kFileHeaderBytes, file.begin() + ptrdiff_t(tableEnd));
-    dib->insert(dib->end(), file.begin() + ptrdiff_t(pixelStart), file.end());
-    DibLayout layout;
-    if (!ParseDib(dib->data(), dib->size(), &layout)) {
-        dib->clear();
-        return Fail(error, "BMP file is malformed or truncated");
-    }
-    dib->resize(layout.totalBytes);
-    return true;
-}
-
-bool LoadPng(const std::vector<uint8_t>& file, const LoadOptions& options, std::vector<uint8_t>* dib,
-             std::string* error) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
-        return Fail(error, std::string("PNG: ") + image.message);
-    }
-    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-    const bool indexed = options.keepIndexed && (image.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
-    const bool grey = !indexed && options.keepGrey && (image.format & (PNG_FORMAT_FLAG_COLOR | PNG_FORMAT_FLAG_COLORMAP)) == 0;
-    const int32_t depth = (indexed || grey) ? 8 : options.depth;
-    const uint32_t channels = (indexed || grey) ? 1 : 3;
-    DibLayout layout;
-    if (!PlanDib(image.width, image.height, depth, (indexed || grey) ? 256 : 0, PictureByteLimit(), &layout) ||
-        uint64_t(image.width) * channels > uint64_t(std::numeric_limits<int32_t>::max())) {
-        png_image_free(&image);
-        return Fail(error, "PNG picture is too large");
-    }
-    image.format = indexed ? PNG_FORMAT_RGB_COLORMAP : grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
-    const size_t rowBytes = size_t(image.width) * channels;
-    std::vector<uint8_t> pixels(rowBytes * image.height);
-    std::vector<uint8_t> colormap(indexed ? 256 * 3 : 0);
-    const png_color white = {255, 255, 255};
-    if (!png_image_finish_read(&image, &white, pixels.data(), png_int_32(rowBytes), indexed ? colormap.data() : nullptr)) {
-        return Fail(error, std::string("PNG: ") + image.message);
-    }
-    std::vector<uint32_t> table;
-    if (indexed) {
-        for (uint32_t i = 0; i < image.colormap_entries; ++i) {
-            const uint8_t* rgb = colormap.data() + i * 3;
-            table.push_back(uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2]);
-        }
-    } else if (grey) {
-        table = GreyTable();
-    }
-    PlanDib(image.width, image.height, depth, uint32_t(table.size()), PictureByteLimit(), &layout);
-    StartDib(layout, table, dib);
-    for (int32_t y = 0; y < layout.height; ++y) {
-        const uint8_t* source = pixels.data() + size_t(y) * rowBytes;
-        uint8_t* row = dib->data() + DibRowOffset(layout, y);
-        if (channels == 1) {
-            std::memcpy(row, source, rowBytes);
-        } else {
-            WriteRgbRow(row, depth, source, layout.width);
-        }
-    }
-    return true;
-}
-
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void JpegErrorExit(j_common_ptr info) {
-    JpegError* failure = reinterpret_cast<JpegError*>(info->err);
-    info->err->format_message(info, failure->message);
-    std::longjmp(failure->jump, 1);
-}
-
-void JpegQuiet(j_common_ptr) {}
-
-// libjpeg reports errors through longjmp: nothing with a destructor lives in this frame past
-// setjmp, the line buffer belongs to libjpeg's own pool, and `dib` is the caller's.
-bool LoadJpeg(const std::vector<uint8_t>& file, int32_t depth, std::vector<uint8_t>* dib, std::string* error) {
-    jpeg_decompress_struct info;
-    JpegError failure;
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = JpegErrorExit;
-    failure.manager.output_message = JpegQuiet;
-    failure.message[0] = '\0';
-    if (setjmp(failure.jump) != 0) {
-        jpeg_destroy_decompress(&info);
-        dib->clear();
-        return Fail(error, std::string("JPEG: ") + failure.message);
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    DibLayout layout;
-    if (!PlanDib(info.image_width, info.image_height, depth, 0, PictureByteLimit(), &layout)) {
-        jpeg_destroy_decompress(&info);
-        return Fail(error, "JPEG picture is too large");
-    }
-    jpeg_start_decompress(&info);
-    JSAMPARRAY line = info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                             info.output_width * 3, 1);
-    StartDib(layout, {}, dib);
-    while (info.output_scanline < info.output_height) {
-        const int32_t y = int32_t(info.output_scanline);
-        jpeg_read_scanlines(&info, line, 1);
-        WriteRgbRow(dib->data() + DibRowOffset(layout, y), depth, line[0], layout.width);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& head, const uint8_t* body, size_t bodyBytes,
-               std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
-    out.write(reinterpret_cast<const char*>(body), std::streamsize(bodyBytes));
-    out.close();
-    return out.good() || Fail(error, "cannot write " + path);
-}
-
-bool SaveBmp(const std::string& path, const std::vector<uint8_t>& dib, const DibLayout& layout, std::string* error) {
+bool EncodeBmp(const Bytes& dib, const DibLayout& layout, Bytes* file, std::string* error) {
     const uint64_t fileBytes = kFileHeaderBytes + uint64_t(layout.totalBytes);
     if (fileBytes > std::numeric_limits<uint32_t>::max()) {
-        return Fail(error, "picture is too large for a BMP file");
+        return ImageFail(error, "picture is too large for a BMP file");
     }
-    std::vector<uint8_t> head(kFileHeaderBytes, 0);
-    head[0] = 'B';
-    head[1] = 'M';
+    file->assign(kFileHeaderBytes, 0);
+    (*file)[0] = 'B';
+    (*file)[1] = 'M';
     const uint32_t fields[2] = {uint32_t(fileBytes), uint32_t(kFileHeaderBytes + layout.pixelOffset)};
     for (size_t i = 0; i < 4; ++i) {
-        head[2 + i] = uint8_t(fields[0] >> (8 * i));
-        head[10 + i] = uint8_t(fields[1] >> (8 * i));
+        (*file)[2 + i] = uint8_t(fields[0] >> (8 * i));
+        (*file)[10 + i] = uint8_t(fields[1] >> (8 * i));
     }
-    return WriteFile(path, head, dib.data(), layout.totalBytes, error);
-}
-
-bool SavePng(const std::string& path, const std::vector<uint8_t>& dib, const DibLayout& layout,
-             const std::vector<uint8_t>& mask, std::string* error) {
-    DibLayout maskLayout;
-    const bool masked = !mask.empty();
-    if (masked && (!ParseDib(mask.data(), mask.size(), &maskLayout) || maskLayout.width != layout.width ||
-                   maskLayout.height != layout.height)) {
-        return Fail(error, "mask is malformed or not the picture's size");
-    }
-    const size_t channels = masked ? 4 : 3;
-    if (uint64_t(layout.width) * channels > uint64_t(std::numeric_limits<int32_t>::max())) {
-        return Fail(error, "picture is too wide for a PNG file");
-    }
-    const size_t rowBytes = size_t(layout.width) * channels;
-    std::vector<uint8_t> pixels(rowBytes * size_t(layout.height));
-    uint8_t* out = pixels.data();
-    for (int32_t y = 0; y < layout.height; ++y) {
-        for (int32_t x = 0; x < layout.width; ++x) {
-            const uint32_t colour = DibColour(dib.data(), layout, x, y);
-            *out++ = uint8_t(colour >> 16);
-            *out++ = uint8_t(colour >> 8);
-            *out++ = uint8_t(colour);
-            if (masked) {
-                *out++ = uint8_t(255 - (DibColour(mask.data(), maskLayout, x, y) & 0xFF));
-            }
-        }
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = uint32_t(layout.width);
-    image.height = uint32_t(layout.height);
-    image.format = masked ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), png_int_32(rowBytes), nullptr)) {
-        const std::string message = image.message;
-        png_image_free(&image);
-        return Fail(error, "PNG: " + message);
-    }
+    file->insert(file->end(), dib.begin(), dib.begin() + ptrdiff_t(layout.totalBytes));
     return true;
 }
 
 }  // namespace
 
-bool LoadImageFile(const std::string& path, const LoadOptions& options, std::vector<uint8_t>* packedDib,
-                   std::string* error) {
+bool ImageFail(std::string* error, const std::string& message) {
+    if (error != nullptr) {
+        *error = message;
+    }
+    return false;
+}
+
+void StartDib(const DibLayout& layout, const std::vector<uint32_t>& table, Bytes* dib) {
+    dib->assign(layout.totalBytes, 0);
+    WriteDibHeader(dib->data(), layout);
+    WriteDibTable(dib->data(), layout, table);
+}
+
+std::string OverLimitReason(int64_t width, int64_t height, int64_t bitCount, uint32_t tableEntries) {
+    DibLayout layout;
+    if (!PlanDib(width, height, bitCount, tableEntries, std::numeric_limits<uint64_t>::max(), &layout)) {
+        return std::to_string(width) + " x " + std::to_string(height) + " is beyond any picture's size";
+    }
+    return "the picture would need " + std::to_string(layout.totalBytes - layout.pixelOffset) +
+           " bytes, over the limit of " + std::to_string(PictureByteLimit());
+}
+
+bool MaskFromWeights(int32_t width, int32_t height, const uint8_t* weights, Bytes* mask) {
+    DibLayout layout;
+    if (!PlanDib(width, height, 8, 256, PictureByteLimit(), &layout)) {
+        return false;
+    }
+    StartDib(layout, GreyTable(), mask);
+    for (int32_t y = 0; y < height; ++y) {
+        std::memcpy(mask->data() + DibRowOffset(layout, y), weights + size_t(y) * size_t(width), size_t(width));
+    }
+    return true;
+}
+
+bool LoadImageBytes(const uint8_t* bytes, size_t size, const LoadOptions& options, std::vector<uint8_t>* packedDib,
+                    std::string* error, std::vector<uint8_t>* maskDib) {
     packedDib->clear();
+    if (maskDib != nullptr) {
+        maskDib->clear();
+    }
     if (options.depth != 16 && options.depth != 24 && options.depth != 32) {
-        return Fail(error, "a picture is loaded at 16, 24 or 32 bits");
+        return ImageFail(error, "a picture is loaded at 16, 24 or 32 bits");
     }
-    std::error_code failure;
-    const bool regular = std::filesystem::is_regular_file(path, failure);
-    const uintmax_t size = regular ? std::filesystem::file_size(path, failure) : 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!regular || failure || !in) {
-        return Fail(error, "cannot open " + path);
+    if (StartsWith(bytes, size, "BM", 2)) {
+        return DecodeBmp(bytes, size, packedDib, maskDib, error);
     }
-    std::vector<uint8_t> file(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(file.data()), std::streamsize(size))) {
-        return Fail(error, "cannot read " + path);
+    if (StartsWith(bytes, size, "\x89PNG\r\n\x1a\n", 8)) {
+        return DecodePng(bytes, size, options, packedDib, maskDib, error);
     }
-    if (StartsWith(file, "BM", 2)) {
-        return LoadBmp(file, packedDib, error);
+    if (StartsWith(bytes, size, "\xff\xd8\xff", 3)) {
+        return DecodeJpeg(bytes, size, options.depth, packedDib, error);
     }
-    if (StartsWith(file, "\x89PNG\r\n\x1a\n", 8)) {
-        return LoadPng(file, options, packedDib, error);
+    return ImageFail(error, size == 0 ? "the file is empty" : "not a BMP, PNG or JPEG file");
+}
+
+bool LoadImageFile(const std::string& path, const LoadOptions& options, std::vector<uint8_t>* packedDib,
+                   std::string* error, std::vector<uint8_t>* maskDib) {
+    packedDib->clear();
+    Bytes file;
+    if (path == "-") {
+        file.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::error_code failure;
+        const bool regular = std::filesystem::is_regular_file(path, failure);
+        const uintmax_t size = regular ? std::filesystem::file_size(path, failure) : 0;
+        std::ifstream in(path, std::ios::binary);
+        if (!regular || failure || !in) {
+            return ImageFail(error, std::filesystem::exists(path, failure) ? "cannot open " + path + ": not a file"
+                                                                         : "cannot open " + path + ": no such file");
+        }
+        file.resize(static_cast<size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(file.data()), std::streamsize(size))) {
+            return ImageFail(error, "cannot read " + path);
+        }
     }
-    if (StartsWith(file, "\xff\xd8\xff", 3)) {
-        return LoadJpeg(file, options.depth, packedDib, error);
+    if (!LoadImageBytes(file.data(), file.size(), options, packedDib, error, maskDib)) {
+        if (error != nullptr) {
+            *error = (path == "-" ? std::string("standard input") : path) + ": " + *error;
+        }
+        return false;
     }
-    return Fail(error, path + " is not a BMP, PNG or JPEG file");
+    return true;
+}
+
+ImageFormat FormatOfPath(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    if (extension == "bmp") return ImageFormat::Bmp;
+    if (extension == "png") return ImageFormat::Png;
+    if (extension == "jpg" || extension == "jpeg") return ImageFormat::Jpeg;
+    return ImageFormat::None;
+}
+
+bool EncodeImage(ImageFormat format, const std::vector<uint8_t>& packedDib, const std::vector<uint8_t>& maskDib,
+                 int jpegQuality, std::vector<uint8_t>* file, std::string* error) {
+    DibLayout layout;
+    if (!ParseDib(packedDib.data(), packedDib.size(), &layout)) {
+        return ImageFail(error, "picture is malformed");
+    }
+    switch (format) {
+        case ImageFormat::Bmp:
+            return EncodeBmp(packedDib, layout, file, error);
+        case ImageFormat::Png:
+            return EncodePng(packedDib, layout, maskDib, file, error);
+        case ImageFormat::Jpeg:
+            if (jpegQuality < 1 || jpegQuality > 100) {
+                return ImageFail(error, "JPEG quality is 1 to 100");
+            }
+            return EncodeJpeg(packedDib, layout, jpegQuality, file, error);
+        case ImageFormat::None:
+            break;
+    }
+    return ImageFail(error, "pictures are saved as .bmp, .png or .jpg files");
 }
 
 bool SaveImageFile(const std::string& path, const std::vector<uint8_t>& packedDib,
-                   const std::vector<uint8_t>& maskDib, std::string* error) {
-    DibLayout layout;
-    if (!ParseDib(packedDib.data(), packedDib.size(), &layout)) {
-        return Fail(error, "picture is malformed");
+                   const std::vector<uint8_t>& maskDib, std::string* error, int jpegQuality) {
+    Bytes file;
+    if (!EncodeImage(FormatOfPath(path), packedDib, maskDib, jpegQuality, &file, error)) {
+        return false;
     }
-    const std::string extension = LowerExtension(path);
-    if (extension == "bmp") {
-        return SaveBmp(path, packedDib, layout, error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    out.close();
+    return out.good() || ImageFail(error, "cannot write " + path);
+}
+
+bool ConvertDib(const std::vector<uint8_t>& packedDib, int depth, std::vector<uint8_t>* converted,
+                std::string* error) {
+    DibLayout from;
+    if (!ParseDib(packedDib.data(), packedDib.size(), &from)) {
+        return ImageFail(error, "picture is malformed");
     }
-    if (extension == "png") {
-        return SavePng(path, packedDib, layout, maskDib, error);
+    if (from.bitCount == depth) {
+        *converted = packedDib;
+        return true;
     }
-    return Fail(error, "pictures are saved as .bmp or .png files");
+    const bool indexed = depth == 8;
+    if (indexed && from.bitCount > 8) {
+        return ImageFail(error, "a " + std::to_string(from.bitCount) +
+                                    "-bit picture has no colour table to keep at 8 bits");
+    }
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32) {
+        return ImageFail(error, "a picture is converted to 8, 16, 24 or 32 bits");
+    }
+    std::vector<uint32_t> table;
+    for (uint32_t i = 0; indexed && i < from.tableEntries; ++i) {
+        const uint8_t* entry = packedDib.data() + from.headerBytes + size_t(i) * 4;
+        table.push_back(uint32_t(entry[2]) << 16 | uint32_t(entry[1]) << 8 | entry[0]);
+    }
+    DibLayout to;
+    if (!PlanDib(from.width, from.height, depth, uint32_t(table.size()), PictureByteLimit(), &to)) {
+        return ImageFail(error, "picture is too large at " + std::to_string(depth) + " bits: " +
+                                    OverLimitReason(from.width, from.height, depth, uint32_t(table.size())));
+    }
+    StartDib(to, table, converted);
+    Bytes rgb(size_t(to.width) * 3);
+    for (int32_t y = 0; y < to.height; ++y) {
+        for (int32_t x = 0; x < to.width; ++x) {
+            if (indexed) {
+                // The index is the pixel's bits as stored; DibColour would give its colour.
+                const uint8_t* row = packedDib.data() + DibRowOffset(from, y);
+                const size_t bit = size_t(x) * size_t(from.bitCount);
+                const uint32_t index = uint32_t(row[bit / 8] >> (8 - from.bitCount - bit % 8)) & ((1u << from.bitCount) - 1);
+                SetDibPixel(converted->data(), to, x, y, index);
+                continue;
+            }
+            const uint32_t colour = DibColour(packedDib.data(), from, x, y);
+            rgb[size_t(x) * 3] = uint8_t(colour >> 16);
+            rgb[size_t(x) * 3 + 1] = uint8_t(colour >> 8);
+            rgb[size_t(x) * 3 + 2] = uint8_t(colour);
+        }
+        if (!indexed) {
+            WriteRgbRow(converted->data() + DibRowOffset(to, y), depth, rgb.data(), to.width);
+        }
+    }
+    return true;
 }
 
 bool DibPixel(const std::vector<uint8_t>& packedDib, int32_t x, int32_t y, uint32_t* colour) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <csetjmp>
 #include <fstream>
 #include <iterator>
@@ -86,25 +88,23 @@ std::string WritePng(const std::string& name, int width, int height, uint32_t fo
     return path;
 }
 
-// A 4:4:4 JPEG at quality 100 from top-down RGB (3 components) or grey (1) rows.
-std::string WriteJpeg(const std::string& name, int width, int height, int components, const Bytes& pixels) {
-    const std::string path = TempPath(name);
-    FILE* file = std::fopen(path.c_str(), "wb");
+// Writes a JPEG through libjpeg with `setUp` choosing what the defaults leave open.
+Bytes JpegBytes(int width, int height, int components, J_COLOR_SPACE space, const Bytes& pixels,
+                const std::function<void(jpeg_compress_struct&)>& setUp) {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &memory, &size);
     info.image_width = JDIMENSION(width);
     info.image_height = JDIMENSION(height);
     info.input_components = components;
-    info.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
-    for (int c = 0; c < info.num_components; ++c) {
-        info.comp_info[c].h_samp_factor = 1;
-        info.comp_info[c].v_samp_factor = 1;
-    }
+    setUp(info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * size_t(width * components);
@@ -112,8 +112,22 @@ std::string WriteJpeg(const std::string& name, int width, int height, int compon
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    std::fclose(file);
-    return path;
+    Bytes bytes(memory, memory + size);
+    std::free(memory);
+    return bytes;
+}
+
+// A 4:4:4 JPEG at quality 100 from top-down RGB (3 components) or grey (1) rows.
+std::string WriteJpeg(const std::string& name, int width, int height, int components, const Bytes& pixels) {
+    const Bytes bytes = JpegBytes(width, height, components, components == 3 ? JCS_RGB : JCS_GRAYSCALE, pixels,
+                                  [](jpeg_compress_struct& info) {
+                                      for (int c = 0; c < info.num_components; ++c) {
+                                          info.comp_info[c].h_samp_factor = 1;
+                                          info.comp_info[c].v_samp_factor = 1;
+                                      }
+                                  });
+    WriteAll(TempPath(name), bytes);
+    return TempPath(name);
 }
 
 rt::LoadOptions Depth(int depth) {
@@ -241,9 +255,12 @@ TEST(BmpTest, RefusesMalformedAndTruncatedFiles) {
         {"only a signature", 0, 0, 2},
         {"header of 12 bytes", 14, 12, 0},
         {"header past the end", 14, 4000, 0},
-        {"top-down rows", 14 + 8, uint32_t(-2), 0},
         {"width 0", 14 + 4, 0, 0},
-        {"RLE compression", 14 + 16, 1, 0},
+        {"RLE8 on 1-bit pixels", 14 + 16, 1, 0},
+        {"bit fields on 1-bit pixels", 14 + 16, 3, 0},
+        {"a JPEG stream inside", 14 + 16, 4, 0},
+        {"compression 9", 14 + 16, 9, 0},
+        {"header of 30 bytes", 14, 30, 0},
         {"bit count 3", 14 + 14, 3, 0},
         {"table past the end", 14 + 32, 1u << 20, 0},
         {"rows before the table ends", 10, 14 + 40, 0},
@@ -498,6 +515,314 @@ TEST(ImageFilesTest, RefusesWhatItCannotReadOrWrite) {
     EXPECT_FALSE(rt::SaveImageFile(TempPath("picture.bmp"), Bytes(good.begin(), good.end() - 1), {}, &error));
     EXPECT_FALSE(rt::SaveImageFile(TempPath("no/such/folder.bmp"), good, {}, &error));
     EXPECT_FALSE(rt::SaveImageFile(TempPath("no/such/folder.png"), good, {}, &error));
+}
+
+// A BMP file field by field: file header, an information header of `headerBytes` (12: OS/2,
+// with 16-bit sides), `masks` after a 40-byte header or inside a larger one, the colour table
+// (four bytes an entry, three for OS/2), then `pixels` as stored.
+Bytes BmpFile(uint32_t headerBytes, int32_t width, int32_t height, int bits, uint32_t compression,
+              const std::vector<uint32_t>& masks, const std::vector<uint32_t>& table, const Bytes& pixels) {
+    Bytes header(headerBytes, 0);
+    Put32(header, 0, headerBytes);
+    if (headerBytes == 12) {
+        Put16(header, 4, uint16_t(width));
+        Put16(header, 6, uint16_t(height));
+        Put16(header, 8, 1);
+        Put16(header, 10, uint16_t(bits));
+    } else {
+        Put32(header, 4, uint32_t(width));
+        Put32(header, 8, uint32_t(height));
+        Put16(header, 12, 1);
+        Put16(header, 14, uint16_t(bits));
+        Put32(header, 16, compression);
+        Put32(header, 32, uint32_t(table.size()));
+        for (size_t i = 0; headerBytes > 40 && i < masks.size(); ++i) Put32(header, 40 + i * 4, masks[i]);
+    }
+    if (headerBytes == 40) {
+        for (uint32_t mask : masks) header.insert(header.end(), {uint8_t(mask), uint8_t(mask >> 8), uint8_t(mask >> 16), uint8_t(mask >> 24)});
+    }
+    for (uint32_t colour : table) {
+        header.insert(header.end(), {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)});
+        if (headerBytes != 12) header.push_back(0);
+    }
+    Bytes file(14, 0);
+    file[0] = 'B', file[1] = 'M';
+    Put32(file, 10, uint32_t(14 + header.size()));
+    file.insert(file.end(), header.begin(), header.end());
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    Put32(file, 2, uint32_t(file.size()));
+    return file;
+}
+
+Bytes Little16(std::initializer_list<uint16_t> values) {
+    Bytes bytes;
+    for (uint16_t v : values) bytes.insert(bytes.end(), {uint8_t(v), uint8_t(v >> 8)});
+    return bytes;
+}
+
+// The kinds of BMP other programs write, each read as the bottom-up 40-byte DIB the host would
+// hold: the depth it keeps and the colours of its 2 x 2 pixels, top row first.
+TEST(BmpTest, ReadsTheKindsOfBmpOtherProgramsWrite) {
+    const std::vector<uint32_t> table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    struct Case {
+        const char* what;
+        Bytes file;
+        int depth;
+        uint32_t colours[4];
+    };
+    const Case cases[] = {
+        {"top-down 24-bit", BmpFile(40, 2, -2, 24, 0, {}, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}), 24,
+         {0x030201, 0x060504, 0x090807, 0x0C0B0A}},
+        {"OS/2 8-bit", BmpFile(12, 2, 2, 8, 0, {}, table, {2, 3, 0, 0, 0, 1, 0, 0}), 8,
+         {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}},
+        {"V5 header 24-bit", BmpFile(124, 2, 2, 24, 0, {}, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}), 24,
+         {0x090807, 0x0C0B0A, 0x030201, 0x060504}},
+        {"top-down 4-bit", BmpFile(40, 2, -2, 4, 0, {}, table, {0x12, 0, 0, 0, 0x30, 0, 0, 0}), 4,
+         {0xFF0000, 0x00FF00, 0x0000FF, 0x000000}},
+        // 5-6-5: every channel widened by repeating its top bits, (1, 1, 1) -> (8, 4, 8).
+        {"bit fields 5-6-5", BmpFile(40, 2, 2, 16, 3, {0xF800, 0x07E0, 0x001F}, {}, Little16({0x0821, 0xF800, 0xFFFF, 0x07E0})),
+         24, {0xFFFFFF, 0x00FF00, 0x080408, 0xFF0000}},
+        // 5-5-5 fields are the host's own 16-bit pixels: kept as they are.
+        {"bit fields 5-5-5", BmpFile(40, 2, 2, 16, 3, {0x7C00, 0x03E0, 0x001F}, {}, Little16({0x0421, 0x7C00, 0x7FFF, 0x001F})),
+         16, {0xF8F8F8, 0x0000F8, 0x080808, 0xF80000}},
+        // Red in the low byte, blue in the third: the masks say where each channel lies.
+        {"bit fields 32-bit RGBX", BmpFile(40, 2, 2, 32, 3, {0xFF, 0xFF00, 0xFF0000}, {},
+                                           {1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9, 10, 11, 12, 9}),
+         32, {0x070809, 0x0A0B0C, 0x010203, 0x040506}},
+        {"V4 bit fields 4-4-4-4", BmpFile(108, 2, 2, 16, 3, {0x0F00, 0x00F0, 0x000F, 0xF000}, {}, Little16({0x0F00, 0x00F0, 0x000F, 0x0123})),
+         24, {0x0000FF, 0x112233, 0xFF0000, 0x00FF00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes dib;
+        std::string error;
+        ASSERT_TRUE(rt::LoadImageBytes(c.file.data(), c.file.size(), {}, &dib, &error)) << error;
+        EXPECT_EQ(dib[14], c.depth);
+        EXPECT_EQ(dib[0], 40);
+        EXPECT_EQ(int32_t(dib[8] | dib[9] << 8 | dib[10] << 16 | dib[11] << 24), 2) << "bottom-up";
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Pixel(dib, i % 2, i / 2), c.colours[i]) << i;
+    }
+}
+
+// A 32-bit alpha field that is used becomes the mask (255 - alpha); one left at 0 everywhere
+// is not an alpha channel, and no mask comes.
+TEST(BmpTest, AnAlphaFieldInUseBecomesTheMask) {
+    const Bytes pixels = {1, 2, 3, 255, 4, 5, 6, 0, 7, 8, 9, 128, 10, 11, 12, 255};
+    const Bytes file = BmpFile(124, 2, -2, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {}, pixels);
+    Bytes dib, mask;
+    std::string error;
+    ASSERT_TRUE(rt::LoadImageBytes(file.data(), file.size(), {}, &dib, &error, &mask)) << error;
+    EXPECT_EQ(Pixel(dib, 1, 0), 0x060504u);
+    ASSERT_FALSE(mask.empty());
+    EXPECT_EQ(mask[14], 8);
+    const uint32_t weights[4] = {0, 255, 127, 0};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Pixel(mask, i % 2, i / 2), weights[i] * 0x010101u) << i;
+
+    Bytes unused = pixels;
+    for (size_t i = 3; i < unused.size(); i += 4) unused[i] = 0;
+    const Bytes opaque = BmpFile(124, 2, -2, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {}, unused);
+    ASSERT_TRUE(rt::LoadImageBytes(opaque.data(), opaque.size(), {}, &dib, &error, &mask)) << error;
+    EXPECT_TRUE(mask.empty());
+}
+
+// RLE8 and RLE4 (stored bottom row first): runs, an absolute run padded to 16 bits, the move,
+// end of row and end of picture; pixels the data skips keep index 0.
+TEST(BmpTest, DecodesRunLengthFiles) {
+    const std::vector<uint32_t> table = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    // Bottom row: 3 x index 1, then absolute 2, 3, 1; next row: move 2 on, run of 2 x 3; end.
+    const Bytes rle8 = {3, 1, 0, 3, 2, 3, 1, 0, 0, 0, 0, 2, 2, 0, 2, 3, 0, 1};
+    const Bytes rle4 = {3, 0x12, 0, 3, 0x31, 0x20, 0, 0, 0, 2, 2, 0, 2, 0x33, 0, 1};
+    const uint32_t expected8[2][6] = {{0, 0, 0x0000FF, 0x0000FF, 0, 0}, {0xFF0000, 0xFF0000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFF0000}};
+    const uint32_t expected4[2][6] = {{0, 0, 0x0000FF, 0x0000FF, 0, 0}, {0xFF0000, 0x00FF00, 0xFF0000, 0x0000FF, 0xFF0000, 0x00FF00}};
+    for (int kind : {8, 4}) {
+        SCOPED_TRACE(kind);
+        const Bytes file = BmpFile(40, 6, 2, kind, kind == 8 ? 1 : 2, {}, table, kind == 8 ? rle8 : rle4);
+        Bytes dib;
+        std::string error;
+        ASSERT_TRUE(rt::LoadImageBytes(file.data(), file.size(), {}, &dib, &error)) << error;
+        EXPECT_EQ(dib[14], kind);
+        EXPECT_EQ(dib[16], 0) << "uncompressed";
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(dib, x, y), (kind == 8 ? expected8 : expected4)[y][x]) << x << "," << y;
+        }
+        Bytes cut = file;
+        cut.resize(cut.size() - 6);  // the second row and the end never come
+        EXPECT_FALSE(rt::LoadImageBytes(cut.data(), cut.size(), {}, &dib, &error));
+        EXPECT_NE(error.find("truncated"), std::string::npos) << error;
+        // 40 000 x 40 000 from a few bytes: refused before anything is allocated.
+        Bytes bomb = file;
+        Put32(bomb, 18, 40000);
+        Put32(bomb, 22, 40000);
+        EXPECT_FALSE(rt::LoadImageBytes(bomb.data(), bomb.size(), {}, &dib, &error));
+        EXPECT_NE(error.find("cannot hold"), std::string::npos) << error;
+    }
+}
+
+TEST(PngTest, AlphaBecomesTheMaskWhenOneIsWanted) {
+    const Bytes rgba = {10, 20, 30, 255, 40, 50, 60, 0, 70, 80, 90, 100};
+    const std::string path = WritePng("mask.png", 3, 1, PNG_FORMAT_RGBA, rgba);
+    Bytes dib, mask;
+    std::string error;
+    ASSERT_TRUE(rt::LoadImageFile(path, {}, &dib, &error, &mask)) << error;
+    EXPECT_EQ(Pixel(dib, 1, 0), 0x28323Cu);  // the colour as stored, not composited
+    ASSERT_FALSE(mask.empty());
+    EXPECT_EQ(Pixel(mask, 0, 0), 0u);
+    EXPECT_EQ(Pixel(mask, 1, 0), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(mask, 2, 0), 155 * 0x010101u);
+
+    const std::string grey = WritePng("grey-alpha.png", 2, 1, PNG_FORMAT_GA, {7, 255, 9, 55});
+    rt::LoadOptions keepGrey;
+    keepGrey.keepGrey = true;
+    ASSERT_TRUE(rt::LoadImageFile(grey, keepGrey, &dib, &error, &mask)) << error;
+    EXPECT_EQ(dib[14], 8);
+    EXPECT_EQ(Pixel(dib, 1, 0), 0x090909u);
+    EXPECT_EQ(Pixel(mask, 1, 0), 200 * 0x010101u);
+
+    const std::string indexed = WritePng("indexed-alpha.png", 2, 1, PNG_FORMAT_RGBA_COLORMAP, {1, 0}, {1, 2, 3, 255, 4, 5, 6, 0});
+    rt::LoadOptions keepIndexed;
+    keepIndexed.keepIndexed = true;
+    ASSERT_TRUE(rt::LoadImageFile(indexed, keepIndexed, &dib, &error, &mask)) << error;
+    EXPECT_EQ(dib[14], 8);
+    EXPECT_EQ(Pixel(dib, 0, 0), 0x040506u);
+    EXPECT_EQ(Pixel(mask, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(mask, 1, 0), 0u);
+
+    const std::string opaque = WritePng("opaque.png", 2, 1, PNG_FORMAT_RGBA, {1, 2, 3, 255, 4, 5, 6, 255});
+    ASSERT_TRUE(rt::LoadImageFile(opaque, {}, &dib, &error, &mask)) << error;
+    EXPECT_TRUE(mask.empty());
+}
+
+// A PNG whose header declares 16 384 x 16 384 over a few bytes of data is refused from the
+// compressed size alone, before libpng is asked for anything.
+TEST(PngTest, RefusesADeclaredSizeItsDataCannotHold) {
+    Bytes png = ReadAll(WritePng("bomb.png", 3, 2, PNG_FORMAT_RGB, RgbPixels(kColours, 6)));
+    PutBig(png, 16, 16384, 4);
+    PutBig(png, 20, 16384, 4);
+    PutBig(png, 29, Crc32(png.data() + 12, 17), 4);
+    Bytes dib;
+    std::string error;
+    EXPECT_FALSE(rt::LoadImageBytes(png.data(), png.size(), {}, &dib, &error));
+    EXPECT_NE(error.find("cannot hold"), std::string::npos) << error;
+    EXPECT_NE(error.find("805322752 bytes"), std::string::npos) << error;  // 16384 x (1 + 16384 x 3)
+}
+
+// Adobe's CMYK (with its marker) stores inks inverted, 255 = no ink; plain CMYK stores ink.
+// YCCK is Adobe's too. Each solid picture must come out orange (255, 128, 0).
+TEST(JpegTest, ReadsCmykAndYcck) {
+    struct Case {
+        const char* what;
+        uint8_t cmyk[4];
+        bool adobe;
+        J_COLOR_SPACE stored;
+    };
+    const Case cases[] = {
+        {"Adobe CMYK", {255, 128, 0, 255}, true, JCS_CMYK},
+        {"plain CMYK", {0, 127, 255, 0}, false, JCS_CMYK},
+        {"YCCK", {255, 128, 0, 255}, true, JCS_YCCK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes pixels;
+        for (int i = 0; i < 64; ++i) pixels.insert(pixels.end(), c.cmyk, c.cmyk + 4);
+        const Bytes file = JpegBytes(8, 8, 4, JCS_CMYK, pixels, [&](jpeg_compress_struct& info) {
+            jpeg_set_colorspace(&info, c.stored);
+            info.write_Adobe_marker = c.adobe;
+        });
+        Bytes dib;
+        std::string error;
+        ASSERT_TRUE(rt::LoadImageBytes(file.data(), file.size(), {}, &dib, &error)) << error;
+        const uint32_t colour = Pixel(dib, 4, 4);
+        EXPECT_NEAR(int(colour >> 16), 255, 2);
+        EXPECT_NEAR(int(colour >> 8 & 0xFF), 128, 2);
+        EXPECT_NEAR(int(colour & 0xFF), 0, 2);
+    }
+}
+
+// A file cut inside its scan, a header edited to a size its data cannot hold, and a progressive
+// file of more than 100 scans are refused; ten scans are read.
+TEST(JpegTest, RefusesCorruptDataAndBombs) {
+    Bytes grey(64 * 64);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = uint8_t(i * 7);
+    const auto plain = [](jpeg_compress_struct&) {};
+    const Bytes whole = JpegBytes(64, 64, 1, JCS_GRAYSCALE, grey, plain);
+    Bytes dib;
+    std::string error;
+    ASSERT_TRUE(rt::LoadImageBytes(whole.data(), whole.size(), {}, &dib, &error)) << error;
+
+    const Bytes cut(whole.begin(), whole.begin() + ptrdiff_t(whole.size() * 2 / 3));
+    EXPECT_FALSE(rt::LoadImageBytes(cut.data(), cut.size(), {}, &dib, &error));
+    EXPECT_NE(error.find("corrupt or truncated"), std::string::npos) << error;
+    EXPECT_TRUE(dib.empty());
+
+    Bytes edited = whole;
+    size_t frame = 2;
+    while (frame + 1 < edited.size() && !(edited[frame] == 0xFF && edited[frame + 1] == 0xC0)) ++frame;
+    ASSERT_LT(frame + 9, edited.size());
+    PutBig(edited, frame + 5, 16384, 2);
+    PutBig(edited, frame + 7, 16384, 2);
+    EXPECT_FALSE(rt::LoadImageBytes(edited.data(), edited.size(), {}, &dib, &error));
+    EXPECT_NE(error.find("needs at least 524288 bytes"), std::string::npos) << error;
+
+    // DC first, then each of the 63 AC coefficients in two steps of successive approximation.
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({1, {0}, 0, 0, 0, 0});
+    for (int al : {1, 0}) {
+        for (int k = 1; k < 64; ++k) scans.push_back({1, {0}, k, k, al == 0 ? 1 : 0, al});
+    }
+    const Bytes many = JpegBytes(64, 64, 1, JCS_GRAYSCALE, grey, [&](jpeg_compress_struct& info) {
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    });
+    EXPECT_FALSE(rt::LoadImageBytes(many.data(), many.size(), {}, &dib, &error));
+    EXPECT_NE(error.find("more than 100 scans"), std::string::npos) << error;
+    const Bytes progressive = JpegBytes(64, 64, 1, JCS_GRAYSCALE, grey, [](jpeg_compress_struct& info) {
+        jpeg_simple_progression(&info);
+    });
+    EXPECT_TRUE(rt::LoadImageBytes(progressive.data(), progressive.size(), {}, &dib, &error)) << error;
+}
+
+TEST(JpegTest, WritesAtTheQualityAsked) {
+    Bytes picture = MakeDib(16, 16, 24);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) Row(picture, y)[x * 3 + 2] = uint8_t(x * 16);  // red rises to the right
+    }
+    Bytes best, worst, dib;
+    std::string error;
+    ASSERT_TRUE(rt::EncodeImage(rt::ImageFormat::Jpeg, picture, {}, 100, &best, &error)) << error;
+    ASSERT_TRUE(rt::EncodeImage(rt::ImageFormat::Jpeg, picture, {}, 5, &worst, &error)) << error;
+    EXPECT_LT(worst.size(), best.size());
+    ASSERT_TRUE(rt::LoadImageBytes(best.data(), best.size(), {}, &dib, &error)) << error;
+    for (int x = 0; x < 16; ++x) EXPECT_NEAR(int(Pixel(dib, x, 5) >> 16), x * 16, 8) << x;  // chroma is halved
+    EXPECT_FALSE(rt::EncodeImage(rt::ImageFormat::Jpeg, picture, {}, 0, &best, &error));
+    EXPECT_FALSE(rt::EncodeImage(rt::ImageFormat::Jpeg, picture, {}, 101, &best, &error));
+    ASSERT_TRUE(rt::SaveImageFile(TempPath("out.JPEG"), picture, {}, &error, 80)) << error;
+    EXPECT_TRUE(rt::LoadImageFile(TempPath("out.JPEG"), {}, &dib, &error)) << error;
+}
+
+// Indexed pictures convert to every true-colour depth by their table, and to 8 bits keeping
+// their indexes; a true-colour picture has no table to keep.
+TEST(ConvertDibTest, ChangesDepthByColourOrIndex) {
+    const std::vector<uint32_t> table = {0x123456, 0xFFFFFF, 0x0000FF, 0x808080};
+    Bytes four = MakeDib(3, 2, 4, table);
+    Row(four, 0)[0] = 0x12, Row(four, 1)[1] = 0x30;
+    const uint32_t indexes[6] = {1, 2, 0, 0, 0, 3};
+    Bytes out;
+    std::string error;
+    for (int depth : {8, 16, 24, 32}) {
+        SCOPED_TRACE(depth);
+        ASSERT_TRUE(rt::ConvertDib(four, depth, &out, &error)) << error;
+        EXPECT_EQ(out[14], depth);
+        for (int i = 0; i < 6; ++i) {
+            const uint32_t colour = table[indexes[i]];
+            EXPECT_EQ(Pixel(out, i % 3, i / 3), depth == 16 ? Through555(colour) : colour) << i;
+            if (depth == 8) {
+                EXPECT_EQ(Row(out, i / 3)[i % 3], indexes[i]) << i;
+            }
+        }
+    }
+    ASSERT_TRUE(rt::ConvertDib(out, 24, &four, &error)) << error;
+    EXPECT_FALSE(rt::ConvertDib(four, 8, &out, &error));
+    EXPECT_NE(error.find("no colour table"), std::string::npos) << error;
 }
 
 }  // namespace
