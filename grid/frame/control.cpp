@@ -39,17 +39,17 @@ REALevent kEvents[kGridEventCount] = {
 REALcontrolBehaviour kBehaviour = {
     GridConstruct,  // constructor
     GridDestruct,   // destructor
-    nullptr,        // open
-    nullptr,        // close
-    nullptr,        // redraw
+    GridOpen,       // open
+    GridClose,      // close
+    GridRedraw,     // redraw
     nullptr,        // click
     nullptr,        // mouse drag
     nullptr,        // mouse up
     nullptr,        // key down
-    nullptr,        // mouse wheel
+    GridMouseWheel,  // mouse wheel
     nullptr,        // gained focus
     nullptr,        // lost focus
-    nullptr,        // state changed
+    GridStateChanged,  // state changed
 };
 
 REALcontrol MakeDefinition() {
