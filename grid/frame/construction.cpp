@@ -4,6 +4,9 @@
 
 #include "grid/frame/callbacks.h"
 #include "grid/frame/control.h"
+#include "grid/model/colour.h"
+#include "grid/view/offscreen_dc.h"
+#include "grid/view/render.h"
 #include "host/host_routines.h"
 
 namespace tabulon {
@@ -89,7 +92,7 @@ void GridConstruct(REALcontrolInstance instance) {
     if (HandlersAtConstruction()) {
         FetchEventHandlers(grid);
     }
-    grid->surface = nullptr;
+    grid->surface = new COffscreenDC;
     grid->opened = false;
     grid->refreshHook = nullptr;
     grid->hwndKnown = false;
@@ -99,6 +102,10 @@ void GridConstruct(REALcontrolInstance instance) {
     grid->capturedCell = nullptr;
 
     SetDefaults(grid);
+    // The row colours reach the surface only through their setters: it starts with the defaults.
+    grid->surface->oddRowColor = ToColorRef(grid->CellOddColor);
+    grid->surface->evenRowColor = ToColorRef(grid->CellEvenColor);
+    ApplyColours(grid, false);
 }
 
 void GridDestruct(REALcontrolInstance instance) {
@@ -106,6 +113,10 @@ void GridDestruct(REALcontrolInstance instance) {
     UnlockString(grid->StartupMacFont);
     UnlockString(grid->StartupWin32Font);
     UnlockString(grid->StartupLinuxFont);
+    if (grid->surface != nullptr) {
+        grid->surface->Release();
+        grid->surface = nullptr;
+    }
     // A grid that never opened can still hold a data set given through DataPtr.
     if (grid->matrix != nullptr) {
         ReleaseMatrix(grid->matrix);

@@ -7,12 +7,37 @@
 #include "grid/frame/routine.h"
 #include "grid/frame/wrappers.h"
 #include "grid/model/content.h"
+#include "grid/view/layout.h"
+#include "grid/view/render.h"
+#include "grid/view/scrollbar.h"
+#include "grid/view/view_support.h"
+#include "host/host_routines.h"
 
 namespace tabulon {
 
 namespace {
 
 MatrixData* Matrix(REALcontrolInstance instance) { return GridOf(instance)->matrix; }
+
+// After rows came in: the bars follow and the rows are painted again (the whole control when
+// there are no horizontal lines to separate them), unless drawing is locked or nothing shows.
+void ShowNewRows(GridState* grid) {
+    if (grid->LockDrawing || !GetControlVisible(grid->instance) || grid->vBar == nullptr || grid->hBar == nullptr) {
+        return;
+    }
+    UpdateScrollbars(grid);
+    WindowDC window(grid);
+    if (window.get() == nullptr) {
+        return;
+    }
+    Clip(grid, window.get());
+    if (grid->HorizontalGrid) {
+        DrawRows(grid, window.get());
+    } else {
+        PaintAll(grid, window.get());
+    }
+    Unclip(window.get());
+}
 
 REALobject Cell(REALcontrolInstance instance, int32_t x, int32_t y) {
     MatrixData* m = Matrix(instance);
@@ -39,9 +64,11 @@ int32_t GetRowHeight(REALcontrolInstance instance, int32_t y) {
     return m != nullptr ? content::RowHeight(m, y) : 0;
 }
 
+// A row taller than any before makes the surface grow with it.
 void SetRowHeight(REALcontrolInstance instance, int32_t y, int32_t value) {
-    if (MatrixData* m = Matrix(instance)) {
-        content::SetRowHeight(m, y, value);
+    GridState* grid = GridOf(instance);
+    if (grid->matrix != nullptr && content::SetRowHeight(grid->matrix, y, value) == content::HeightChange::TallestGrew) {
+        ResizeSurface(grid);
     }
 }
 
@@ -57,15 +84,37 @@ void InsertRowObject(REALcontrolInstance instance, int32_t where, REALobject row
     CRow* inner = row != nullptr ? RowOf(row)->row : nullptr;
     if (grid->matrix != nullptr && inner != nullptr && content::InsertRow(grid->matrix, where, inner)) {
         RowInserted(grid, where);
+        ShowNewRows(grid);
     }
 }
 
 void AppendRowObject(REALcontrolInstance instance, REALobject row) {
-    MatrixData* m = Matrix(instance);
+    GridState* grid = GridOf(instance);
     CRow* inner = row != nullptr ? RowOf(row)->row : nullptr;
-    if (m != nullptr && inner != nullptr) {
-        content::AppendRow(m, inner);
+    if (grid->matrix != nullptr && inner != nullptr) {
+        content::AppendRow(grid->matrix, inner);
+        ShowNewRows(grid);
     }
+}
+
+void CellFromPointMethod(REALcontrolInstance instance, int32_t x, int32_t y, int32_t* cellX, int32_t* cellY) {
+    const GridState* grid = GridOf(instance);
+    if (grid->matrix != nullptr) {
+        CellFromPoint(grid, x, y, cellX, cellY);
+    }
+}
+
+void CellBoundsMethod(REALcontrolInstance instance, int32_t x, int32_t y, int32_t* left, int32_t* top,
+                      int32_t* width, int32_t* height) {
+    const GridState* grid = GridOf(instance);
+    if (grid->matrix != nullptr) {
+        CellBounds(grid, x, y, left, top, width, height);
+    }
+}
+
+int32_t RowsOnScreenMethod(REALcontrolInstance instance) {
+    const GridState* grid = GridOf(instance);
+    return grid->matrix != nullptr ? RowsOnScreen(grid) : 0;
 }
 
 REALobject GetDefaultCell(REALcontrolInstance instance) {
@@ -98,10 +147,16 @@ REALmethodDefinition kMethods[] = {
     {Routine(RemoveCol), nullptr, "RemoveCol(where as Integer)"},
     {Routine(AppendTextRow), nullptr, "AppendRow(value as String)"},
     {Routine(AppendRowObject), nullptr, "AppendRow(row as TabulonRow)"},
+    {Routine(CellFromPointMethod), nullptr,
+     "CellFromPoint(x as Integer,y as Integer,ByRef cellX as Integer,ByRef cellY as Integer)"},
+    {Routine(CellBoundsMethod), nullptr,
+     "CellBounds(x as Integer,y as Integer,ByRef left as Integer,ByRef top as Integer,ByRef width as Integer,"
+     "ByRef height as Integer)"},
     {Routine(SwapRows), nullptr, "SwapRows(rowA as Integer,rowB as Integer)"},
     {Routine(GetDefaultCell), nullptr, "GetDefaultCell() as TabulonCell"},
     {Routine(GetDefaultStyle), nullptr, "GetDefaultStyle() as TabulonStyle"},
     {Routine(GetHeaderDefaultStyle), nullptr, "GetHeaderDefaultStyle() as TabulonStyle"},
+    {Routine(RowsOnScreenMethod), nullptr, "RowsOnScreen() as Integer"},
 };
 
 }  // namespace
@@ -113,15 +168,22 @@ REALstring GetCellText(REALcontrolInstance instance, int32_t x, int32_t y) {
     return m != nullptr ? content::CellText(m, x, y) : nullptr;
 }
 
+// The cell's row is painted again when the cell lies within the columns and the control shows.
 void SetCellText(REALcontrolInstance instance, int32_t x, int32_t y, REALstring value) {
-    if (MatrixData* m = Matrix(instance)) {
-        content::SetCellText(m, x, y, value);
+    GridState* grid = GridOf(instance);
+    if (grid->matrix == nullptr || !content::SetCellText(grid->matrix, x, y, value)) {
+        return;
+    }
+    if (!grid->LockDrawing && GetControlVisible(instance) && x <= ColumnCount(grid->matrix)) {
+        RedrawCell(grid, x, y);
     }
 }
 
 void AppendTextRow(REALcontrolInstance instance, REALstring value) {
-    if (MatrixData* m = Matrix(instance)) {
-        content::AppendRow(m, value);
+    GridState* grid = GridOf(instance);
+    if (grid->matrix != nullptr) {
+        content::AppendRow(grid->matrix, value);
+        ShowNewRows(grid);
     }
 }
 
@@ -129,6 +191,7 @@ void InsertTextRow(REALcontrolInstance instance, int32_t where, REALstring value
     GridState* grid = GridOf(instance);
     if (grid->matrix != nullptr && content::InsertRow(grid->matrix, where, value)) {
         RowInserted(grid, where);
+        ShowNewRows(grid);
     }
 }
 
@@ -139,6 +202,8 @@ void RemoveOneRow(REALcontrolInstance instance, int32_t where) {
     if (grid->matrix == nullptr || !content::RemoveRow(grid->matrix, where)) {
         return;
     }
+    UpdateScrollbars(grid);
+    Refresh(grid);
     if (grid->SelectedRow == where) {
         if (RowCount(grid->matrix) < where) {
             grid->SelectedRow = 0;
@@ -148,8 +213,10 @@ void RemoveOneRow(REALcontrolInstance instance, int32_t where) {
 }
 
 void RemoveRows(REALcontrolInstance instance, int32_t where, int32_t count) {
-    if (MatrixData* m = Matrix(instance)) {
-        content::RemoveRows(m, where, count);
+    GridState* grid = GridOf(instance);
+    if (grid->matrix != nullptr && content::RemoveRows(grid->matrix, where, count)) {
+        Refresh(grid);
+        UpdateScrollbars(grid);
     }
 }
 

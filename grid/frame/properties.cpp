@@ -7,7 +7,11 @@
 #include "grid/frame/routine.h"
 #include "grid/frame/wrappers.h"
 #include "grid/model/colour.h"
+#include "grid/view/layout.h"
 #include "grid/view/offscreen_dc.h"
+#include "grid/view/render.h"
+#include "grid/view/scrollbar.h"
+#include "grid/view/view_support.h"
 #include "host/host_routines.h"
 
 namespace tabulon {
@@ -20,29 +24,41 @@ T& FieldAt(GridState* grid, intptr_t param) {
     return *reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(grid) + param);
 }
 
+// The whole control painted on its window, once the window is known.
+void PaintEverything(GridState* grid) {
+    WindowDC window(grid);
+    if (grid->hwndKnown && window.get() != nullptr) {
+        PaintAll(grid, window.get());
+    }
+}
+
 // Read-only fields: BASIC reads them, only the grid writes them.
 int32_t GetIntegerField(REALcontrolInstance instance, intptr_t param) {
     return FieldAt<int32_t>(GridOf(instance), param);
 }
 
-// Colour setters: store; with the flag that makes the colour count, the surface takes it.
-void SetHeaderBackColor(REALcontrolInstance instance, intptr_t, uint32_t value) {
-    GridOf(instance)->HeaderBackColor = value;
+// Colour setters: store; when the flag that makes the colour count is on, the surface takes it
+// and the grid repaints.
+template <uint32_t GridState::*colour, bool GridState::*flag>
+void SetCountedColour(REALcontrolInstance instance, intptr_t, uint32_t value) {
+    GridState* grid = GridOf(instance);
+    grid->*colour = value;
+    if (grid->*flag) {
+        ApplyColours(grid, true);
+    }
 }
-void SetSelectionColor(REALcontrolInstance instance, intptr_t, uint32_t value) {
-    GridOf(instance)->SelectionColor = value;
-}
-void SetGridLineColor(REALcontrolInstance instance, intptr_t, uint32_t value) {
-    GridOf(instance)->GridLineColor = value;
-}
-void SetOutOfBoundsGridLineColor(REALcontrolInstance instance, intptr_t, uint32_t value) {
-    GridOf(instance)->OutOfBoundsGridLineColor = value;
-}
-void SetBackColor(REALcontrolInstance instance, intptr_t, uint32_t value) { GridOf(instance)->BackColor = value; }
+
+constexpr auto SetHeaderBackColor = &SetCountedColour<&GridState::HeaderBackColor, &GridState::HasHeaderBackColor>;
+constexpr auto SetSelectionColor = &SetCountedColour<&GridState::SelectionColor, &GridState::HasSelectionColor>;
+constexpr auto SetGridLineColor = &SetCountedColour<&GridState::GridLineColor, &GridState::HasCellGridLineColor>;
+constexpr auto SetOutOfBoundsGridLineColor = &SetCountedColour<&GridState::OutOfBoundsGridLineColor, &GridState::HasOutOfBoundsGridLineColor>;
+constexpr auto SetBackColor = &SetCountedColour<&GridState::BackColor, &GridState::HasBackColor>;
 
 // The flags that decide which colours count.
 void SetColourFlag(REALcontrolInstance instance, intptr_t param, bool value) {
-    FieldAt<bool>(GridOf(instance), param) = value;
+    GridState* grid = GridOf(instance);
+    FieldAt<bool>(grid, param) = value;
+    ApplyColours(grid, true);
 }
 
 // Only the surface keeps the selected-text colour and its flag; without one they read 0 and
@@ -70,21 +86,28 @@ void SetHasSelectedTextColor(REALcontrolInstance instance, intptr_t, bool value)
 void SetCellOddColor(REALcontrolInstance instance, intptr_t, uint32_t value) {
     GridState* grid = GridOf(instance);
     grid->CellOddColor = value;
-    if (grid->matrix != nullptr && grid->refreshHook != nullptr) {
-        grid->refreshHook(grid);
+    if (grid->surface != nullptr) {
+        grid->surface->oddRowColor = ToColorRef(value);
+    }
+    if (grid->matrix != nullptr) {
+        Refresh(grid);
     }
 }
 
 void SetCellEvenColor(REALcontrolInstance instance, intptr_t, uint32_t value) {
-    GridOf(instance)->CellEvenColor = value;
+    GridState* grid = GridOf(instance);
+    grid->CellEvenColor = value;
+    if (grid->surface != nullptr) {
+        grid->surface->evenRowColor = ToColorRef(value);
+    }
     REALInvalidateControl(instance);
 }
 
 void SetSelectEntireRow(REALcontrolInstance instance, intptr_t, bool value) {
     GridState* grid = GridOf(instance);
     grid->SelectEntireRow = value;
-    if (grid->matrix != nullptr && grid->SelectedRow != 0 && grid->refreshHook != nullptr) {
-        grid->refreshHook(grid);
+    if (grid->matrix != nullptr && grid->SelectedRow != 0) {
+        Refresh(grid);
     }
 }
 
@@ -102,6 +125,7 @@ void SetDefaultRowHeight(REALcontrolInstance instance, intptr_t, int32_t value) 
     SetDefaultRowHeight(grid->matrix, value);
     if (value > grid->matrix->tallestRow) {
         grid->matrix->tallestRow = value;
+        ResizeSurface(grid);
     }
 }
 
@@ -123,7 +147,17 @@ void SetDataPtr(REALcontrolInstance instance, intptr_t, REALobject value) {
     grid->matrix = matrix;
     grid->SelectedCol = grid->SelectedRow = grid->SelectedRowEnd = grid->SelectedColEnd = 0;
     grid->VScrollValue = grid->HScrollValue = 1;
+    for (CScrollbar* bar : {grid->vBar, grid->hBar}) {
+        if (bar != nullptr) {
+            bar->SetPos(1);
+        }
+    }
+    ResizeSurface(grid);
+    PaintEverything(grid);
 }
+
+void SetVScroll(REALcontrolInstance instance, intptr_t, int32_t value) { SetVScrollValue(GridOf(instance), value); }
+void SetHScroll(REALcontrolInstance instance, intptr_t, int32_t value) { SetHScrollValue(GridOf(instance), value); }
 
 int32_t GetSortIndicatorColumn(REALcontrolInstance instance, intptr_t) {
     const MatrixData* matrix = GridOf(instance)->matrix;
@@ -171,8 +205,8 @@ REALproperty kProperties[] = {
     {"CornerButton", "CornerBtnEnabled", "Boolean", 1, nullptr, nullptr, AT(CornerBtnEnabled)},
     {"CornerButton", "RenderSortOrder", "Boolean", 1, nullptr, nullptr, AT(RenderSortOrder)},
     {nullptr, "LockDrawing", "Boolean", 2, nullptr, Routine(SetLockDrawing), AT(LockDrawing)},
-    {nullptr, "VScrollValue", "Integer", 2, nullptr, nullptr, AT(VScrollValue)},
-    {nullptr, "HScrollValue", "Integer", 2, nullptr, nullptr, AT(HScrollValue)},
+    {nullptr, "VScrollValue", "Integer", 2, nullptr, Routine(SetVScroll), AT(VScrollValue)},
+    {nullptr, "HScrollValue", "Integer", 2, nullptr, Routine(SetHScroll), AT(HScrollValue)},
     {"Appearance", "ShowResizeGlyph", "Boolean", 1, nullptr, nullptr, AT(ShowResizeGlyph)},
     {nullptr, "SelectedRow", "Integer", 2, Routine(GetIntegerField), nullptr, AT(SelectedRow)},
     {nullptr, "SelectedCol", "Integer", 2, Routine(GetIntegerField), nullptr, AT(SelectedCol)},
@@ -212,6 +246,9 @@ void SetCols(REALcontrolInstance instance, intptr_t, int32_t value) {
     grid->Cols = value;
     if (grid->matrix != nullptr) {
         SetColumnCount(grid->matrix, value, 0);
+        if (grid->areaWidth != 0) {
+            AutoSizeColumns(grid);
+        }
     }
 }
 
@@ -244,7 +281,15 @@ void SetRows(REALcontrolInstance instance, intptr_t, int32_t value) {
     }
 }
 
-void SetLockDrawing(REALcontrolInstance instance, intptr_t, bool value) { GridOf(instance)->LockDrawing = value; }
+// While drawing is locked the refresh hook does nothing; unlocking repaints everything.
+void SetLockDrawing(REALcontrolInstance instance, intptr_t, bool value) {
+    GridState* grid = GridOf(instance);
+    grid->LockDrawing = value;
+    InstallRefreshHook(grid);
+    if (!value && GetTabPanelVisible(instance)) {
+        PaintEverything(grid);
+    }
+}
 
 bool GetSortedBackwardsFlag(REALcontrolInstance instance, intptr_t) {
     const MatrixData* matrix = GridOf(instance)->matrix;

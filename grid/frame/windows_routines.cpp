@@ -36,13 +36,12 @@ void LoadWindowsRoutines() {
     system.progressTheme = nullptr;
     system.buttonTheme = nullptr;
     system.visualStyles = false;
-    system.openGrids = 0;
 
     HMODULE user32 = LoadLibraryA("User32.dll");
-    system.ntFamily = GetVersion() < 0x80000000u;
+    const bool ntFamily = GetVersion() < 0x80000000u;
     using SetWindowLongRoutine = LONG_PTR WINAPI(HWND, int, LONG_PTR);
     using GetWindowLongRoutine = LONG_PTR WINAPI(HWND, int);
-    if (system.ntFamily) {
+    if (ntFamily) {
         system.setWindowLong = Load<SetWindowLongRoutine>(user32, "SetWindowLongW");
         system.getWindowLong = Load<GetWindowLongRoutine>(user32, "GetWindowLongW");
         system.drawTextW = Load<int WINAPI(HDC, LPCWSTR, int, LPRECT, UINT)>(user32, "DrawTextW");

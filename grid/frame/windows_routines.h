@@ -6,7 +6,7 @@ namespace tabulon {
 
 // Fills the routines of System(): the wide window-long routines and DrawTextW on the NT family
 // (the ANSI window-long routines and no DrawTextW elsewhere); the theme routines only on NT 5.1
-// or later. The theme handles and the open-grid count start again from none.
+// or later. The theme handles start again from none.
 void LoadWindowsRoutines();
 
 }  // namespace tabulon

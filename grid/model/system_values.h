@@ -11,8 +11,6 @@ namespace tabulon {
 struct SystemValues {
     int32_t logPixelsY = 96;     // GetDeviceCaps(desktop DC, LOGPIXELSY)
     uint8_t defaultCharset = 0;  // low byte of REALGetWin32Charset
-    // GetVersion below 0x80000000: the Windows NT family.
-    bool ntFamily = false;
     // "User32.dll"'s DrawTextW on the NT family; null elsewhere.
     int(WINAPI* drawTextW)(HDC, LPCWSTR, int, LPRECT, UINT) = nullptr;
     // "UxTheme.dll"'s routine, when it was loaded.
@@ -27,8 +25,6 @@ struct SystemValues {
     HTHEME buttonTheme = nullptr;
     // The theme routines were found and the header theme opened.
     bool visualStyles = false;
-    // Grids opened and not yet closed: the first open opens the themes, the last close closes them.
-    int32_t openGrids = 0;
 };
 
 SystemValues& System();

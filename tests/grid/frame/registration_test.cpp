@@ -88,8 +88,8 @@ const PropertyCase kProperties[] = {
     {"CornerButton", "CornerBtnEnabled", "Boolean", 1, Access::Field, AT(CornerBtnEnabled)},
     {"CornerButton", "RenderSortOrder", "Boolean", 1, Access::Field, AT(RenderSortOrder)},
     {nullptr, "LockDrawing", "Boolean", 2, Access::FieldGetSetter, AT(LockDrawing)},
-    {nullptr, "VScrollValue", "Integer", 2, Access::Field, AT(VScrollValue)},
-    {nullptr, "HScrollValue", "Integer", 2, Access::Field, AT(HScrollValue)},
+    {nullptr, "VScrollValue", "Integer", 2, Access::FieldGetSetter, AT(VScrollValue)},
+    {nullptr, "HScrollValue", "Integer", 2, Access::FieldGetSetter, AT(HScrollValue)},
     {"Appearance", "ShowResizeGlyph", "Boolean", 1, Access::Field, AT(ShowResizeGlyph)},
     {nullptr, "SelectedRow", "Integer", 2, Access::ReadOnlyField, AT(SelectedRow)},
     {nullptr, "SelectedCol", "Integer", 2, Access::ReadOnlyField, AT(SelectedCol)},
@@ -251,17 +251,14 @@ TEST(GridWindowsRoutines, ChosenByTheSystemsVersion) {
                                         << (c.visualStyles ? "" : " without UxTheme"));
         PlatformSetWindowsVersion(c.major, c.minor, 0, c.nt);
         PlatformSetVisualStyles(c.visualStyles);
-        system.openGrids = 3;
         system.headerTheme = reinterpret_cast<HTHEME>(1);
         tabulon::LoadWindowsRoutines();
-        EXPECT_EQ(system.ntFamily, bool(c.nt));
         EXPECT_EQ(system.setWindowLong, c.wide ? &SetWindowLongW : &SetWindowLongA);
         EXPECT_EQ(system.getWindowLong, c.wide ? &GetWindowLongW : &GetWindowLongA);
         EXPECT_EQ(system.drawTextW, c.wide ? &DrawTextW : nullptr);
         EXPECT_EQ(system.openThemeData, c.themes ? &OpenThemeData : nullptr);
         EXPECT_EQ(system.closeThemeData, c.themes ? &CloseThemeData : nullptr);
         EXPECT_EQ(system.drawThemeBackground, c.themes ? &DrawThemeBackground : nullptr);
-        EXPECT_EQ(system.openGrids, 0);
         EXPECT_EQ(system.headerTheme, nullptr);
     }
     PlatformSetWindowsVersion(5, 1, 2600, TRUE);
