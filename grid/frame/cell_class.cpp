@@ -53,9 +53,13 @@ void SetText(REALobject instance, intptr_t, REALstring value) {
     }
 }
 
+// White for a cell without a colour of its own; 0 for a wrapper that holds no cell.
 uint32_t GetBackColor(REALobject instance, intptr_t) {
     CCell* cell = Cell(instance);
-    return cell != nullptr && cell->hasBackColor ? ToHostColor(cell->backColor) : 0xFFFFFFu;
+    if (cell == nullptr) {
+        return 0;
+    }
+    return cell->hasBackColor ? ToHostColor(cell->backColor) : 0xFFFFFFu;
 }
 void SetBackColor(REALobject instance, intptr_t, uint32_t value) {
     if (CCell* cell = Cell(instance)) {
