@@ -1,0 +1,16 @@
+// tabulon --script: BASIC statements, prints, event handlers and a user's actions, one a line,
+// run against one control hosted in a borderless window at the screen's origin.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace tabulon_tool {
+
+// Runs the script against a new control of `className` (its bounds 10, 10, 410, 310). The
+// print and event lines go to `out`, "error: line N: ..." to `err`. Returns 2 when any line
+// failed (or no control could be made), else 0. The plug-ins are loaded and the system set.
+int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const std::string& className);
+
+}  // namespace tabulon_tool
