@@ -134,6 +134,14 @@ POINT ScreenPoint(const PlatformDisplay& d, int x, int y) {
 void Handle(PlatformDisplay& d, XEvent& event) {
     switch (event.type) {
         case Expose: d.exposed = true; break;
+        case ConfigureNotify:  // the person resized the X window: the window takes its size
+            if (event.xconfigure.width != d.width || event.xconfigure.height != d.height) {
+                d.width = event.xconfigure.width;
+                d.height = event.xconfigure.height;
+                SetWindowPos(d.window, nullptr, 0, 0, d.width, d.height, SWP_NOMOVE | SWP_NOZORDER);
+                d.exposed = true;
+            }
+            break;
         case ClientMessage:
             if (Atom(event.xclient.data.l[0]) == d.deleteWindow) {
                 d.closed = true;

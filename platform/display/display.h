@@ -1,6 +1,7 @@
 // Showing a top-level window on a real X11 display, for a person to use what it draws: the
 // window's picture repainted whenever it changes, mouse buttons, motion, wheel and keys
-// delivered to it as the system would. For tools and tests, never for plug-ins.
+// delivered to it as the system would, and a resized X window resizing it. For tools and tests,
+// never for plug-ins.
 #pragma once
 
 #include "platform/types.h"

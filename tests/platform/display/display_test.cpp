@@ -206,6 +206,21 @@ TEST_F(Displays, ButtonsWheelAndKeysReachTheWindow) {
     SetFocus(nullptr);
 }
 
+// The person resizing the X window resizes the window, whose new picture the X window shows.
+TEST_F(Displays, ResizingTheXWindowResizesTheWindow) {
+    XResizeWindow(x_, xWindow_, kWidth + 40, kHeight + 10);
+    XSync(x_, False);
+    RECT rect{};
+    for (int i = 0; i < 100 && rect.right - rect.left != kWidth + 40; ++i) {
+        PlatformDisplayPump(display_, 20);
+        GetWindowRect(window_, &rect);
+    }
+    EXPECT_EQ(rect.left, 300);
+    EXPECT_EQ(rect.top, 200);
+    EXPECT_EQ(rect.right - rect.left, kWidth + 40);
+    EXPECT_EQ(rect.bottom - rect.top, kHeight + 10);
+}
+
 TEST_F(Displays, ClosingTheXWindowEndsThePump) {
     EXPECT_TRUE(PlatformDisplayPump(display_, 0));
     XEvent close{};
