@@ -1,0 +1,153 @@
+// tabulon run as a process: every script in tests/tools/tabulon/ against its expected standard
+// output (NAME.out), standard error (NAME.err) and the pixels of the pictures it saves
+// (NAME.pixels); and the CSV viewer's pictures, refusals and exit statuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/image_files.h"
+#include "tests/tools/run_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tools_test::Finished;
+using tools_test::ReadFile;
+
+class TabulonProcess {
+public:
+    TabulonProcess() {
+        char pattern[] = "/tmp/tabulon-test-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) dir_ = pattern;
+    }
+    ~TabulonProcess() {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    TabulonProcess(const TabulonProcess&) = delete;
+    TabulonProcess& operator=(const TabulonProcess&) = delete;
+
+    const fs::path& dir() const { return dir_; }
+    Finished run(const std::vector<std::string>& args) const {
+        std::vector<std::string> all = {TABULON_TOOL};
+        all.insert(all.end(), args.begin(), args.end());
+        return tools_test::RunProcess(all, dir_);
+    }
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+
+private:
+    fs::path dir_;
+};
+
+std::vector<std::string> Scripts() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(TABULON_SCRIPTS)) {
+        if (entry.path().extension() == ".bas") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// NAME.pixels: one check a line, "PICTURE X Y RRGGBB" (hex), for the pictures the script saved.
+void CheckPixels(const fs::path& checks, const fs::path& dir) {
+    std::ifstream in(checks);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string picture;
+        int32_t x = 0;
+        int32_t y = 0;
+        std::string colour;
+        ASSERT_TRUE(fields >> picture >> x >> y >> colour) << checks << ":" << number;
+        std::vector<uint8_t> dib;
+        std::string error;
+        ASSERT_TRUE(rt::LoadImageFile((dir / picture).string(), rt::LoadOptions{}, &dib, &error)) << error;
+        uint32_t found = 0;
+        ASSERT_TRUE(rt::DibPixel(dib, x, y, &found)) << picture << " " << x << ", " << y;
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "%06X", found);
+        EXPECT_EQ(shown, colour) << checks.filename() << ":" << number << ": " << picture << " at " << x << ", " << y;
+    }
+}
+
+class Script : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Script, PrintsAndSavesWhatItsFilesSay) {
+    const fs::path base = fs::path(TABULON_SCRIPTS) / GetParam();
+    TabulonProcess tabulon;
+    ASSERT_FALSE(tabulon.dir().empty());
+    const Finished ran = tabulon.run({"--script", base.string() + ".bas"});
+    const std::string expectedErr = fs::exists(base.string() + ".err") ? ReadFile(base.string() + ".err") : "";
+    EXPECT_EQ(ran.out, ReadFile(base.string() + ".out"));
+    EXPECT_EQ(ran.err, expectedErr);
+    EXPECT_EQ(ran.status, expectedErr.empty() ? 0 : 2);
+    if (fs::exists(base.string() + ".pixels")) CheckPixels(base.string() + ".pixels", tabulon.dir());
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Script);
+INSTANTIATE_TEST_SUITE_P(Tabulon, Script, ::testing::ValuesIn(Scripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A file that is not CSV text gets one message naming its line, exit status 2 and no picture.
+TEST(TabulonViewer, RefusesMalformedFilesNamingTheLine) {
+    struct Case {
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a,b\n1,\"never closed\n2,3\n", "bad.csv: line 2: the quoted field that starts here is never closed"},
+        {"name\r\nJos\xE9\r\n", "bad.csv: line 2: not UTF-8 text (byte 0xE9)"},
+        {std::string("\x89PNG\r\n\x1A\n\0\0", 10), "bad.csv: line 1: not UTF-8 text (byte 0x89)"},
+        {std::string("a,b\nc\0d\n", 8), "bad.csv: line 2: a NUL byte: this is not a text file"},
+    };
+    for (const Case& c : cases) {
+        TabulonProcess tabulon;
+        tabulon.write("bad.csv", c.bytes);
+        const Finished ran = tabulon.run({"bad.csv", "--png", "out.png"});
+        EXPECT_EQ(ran.status, 2) << c.message;
+        EXPECT_EQ(ran.err, "tabulon: " + c.message + "\n");
+        EXPECT_EQ(ran.out, "");
+        EXPECT_FALSE(fs::exists(tabulon.dir() / "out.png")) << c.message;
+    }
+}
+
+TEST(TabulonViewer, RefusesCommandLinesItCannotRun) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {{}, "tabulon: name a CSV file or a --script"},
+        {{"a.csv", "b.csv"}, "tabulon: one CSV file at a time"},
+        {{"a.csv", "--size", "0x10"}, "tabulon: --size takes WIDTHxHEIGHT, each 1 to 16384, not 0x10"},
+        {{"a.csv", "--size", "12"}, "tabulon: --size takes WIDTHxHEIGHT, each 1 to 16384, not 12"},
+        {{"a.csv", "--png"}, "tabulon: --png needs a value"},
+        {{"--frobnicate"}, "tabulon: unknown option --frobnicate"},
+        {{"--script", "s.bas", "a.csv"}, "tabulon: --script runs without a CSV file or --png"},
+        {{"--script", "missing.bas"}, "tabulon: cannot read the script missing.bas"},
+        {{"missing.csv", "--png", "x.png"}, "tabulon: missing.csv: No such file or directory"},
+        {{".", "--png", "x.png"}, "tabulon: .: is a folder, not a CSV file"},
+    };
+    for (const Case& c : cases) {
+        TabulonProcess tabulon;
+        const Finished ran = tabulon.run(c.args);
+        EXPECT_EQ(ran.status, 2) << c.firstLine;
+        EXPECT_EQ(ran.err.substr(0, ran.err.find('\n')), c.firstLine);
+        EXPECT_EQ(ran.out, "");
+    }
+    TabulonProcess tabulon;
+    const Finished help = tabulon.run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: tabulon FILE.csv", 0), 0u);
+}
+
+}  // namespace
