@@ -29,6 +29,12 @@ size_t PlatformLiveDcs();
 // bottom-up or top-down. The memory is locked only during each drawing call and must outlive
 // the DC. Null when the DIB is not such a bitmap. Ended with DeleteDC.
 HDC PlatformCreateDibDC(HGLOBAL dib);
+// Repaints the pixels of [left, right) x [top, bottom) that the DC may draw (its clip box and
+// surface), row by row: `shade` gets each one's position and colour (0x00RRGGBB) and, when it
+// returns TRUE, the colour it left there is written. FALSE when the DC has no pixels.
+typedef BOOL (*PlatformPixelShader)(void* context, int32_t x, int32_t y, uint32_t* xrgb);
+BOOL PlatformShadeDcPixels(HDC dc, int64_t left, int64_t top, int64_t right, int64_t bottom, PlatformPixelShader shade,
+                           void* context);
 
 // System information (platform/system). The Windows version GetVersion and GetVersionExA
 // report: `nt` picks the NT family (platform 2) over Windows 9x (platform 1). At first 5.1

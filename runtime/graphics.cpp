@@ -2,7 +2,6 @@
 // window, given back when the graphics goes; and drawing a picture, scaled and through its
 // mask, into a graphics.
 #include "platform/control.h"
-#include "platform/gdi/pixels.h"
 #include "runtime/controls.h"
 #include "runtime/objects.h"
 #include "runtime/pictures.h"
@@ -91,45 +90,41 @@ void* served::REALGraphicsDC(REALgraphics graphics) {
 // Draws the source rectangle (sx, sy, sw, sh) of the picture into (x, y, w, h) of the graphics,
 // each target pixel taking the source pixel its position scales to; source pixels outside the
 // picture draw nothing, and the picture's mask lets what lies under it show through.
-void served::RuntimeGraphicsDrawPicture(REALgraphics graphics, REALpicture picture, int32_t x, int32_t y, int32_t w, int32_t h,
-                     int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
+void served::RuntimeGraphicsDrawPicture(REALgraphics graphics, REALpicture picture, int32_t x, int32_t y, int32_t w,
+                                        int32_t h, int32_t sx, int32_t sy, int32_t sw, int32_t sh) {
     const GraphicsData* target = GraphicsOf(graphics);
-    platform::gdi::DcRecord* dc = target != nullptr ? platform::gdi::FindDc(target->dc) : nullptr;
-    if (dc == nullptr || !IsPicture(picture) || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) {
+    if (target == nullptr || !IsPicture(picture) || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) {
         return;
     }
-    DibAccess source(picture);
-    REALpicture maskPicture = PictureMask(picture, false);
-    DibAccess mask(maskPicture);
-    platform::gdi::SurfaceAccess access(*dc);
-    RECT area;
-    if (source.bytes == nullptr || !access.Ok() ||
-        !platform::gdi::ClipTo(access.ClipBox(), x, y, int64_t(x) + w, int64_t(y) + h, &area)) {
+    struct Drawing {
+        DibAccess source;
+        DibAccess mask;
+        bool masked;
+        int32_t x, y, w, h, sx, sy, sw, sh;
+    } drawing{DibAccess(picture), DibAccess(PictureMask(picture, false)), false, x, y, w, h, sx, sy, sw, sh};
+    if (drawing.source.bytes == nullptr) {
         return;
     }
-    const bool masked = mask.bytes != nullptr && mask.layout.width == source.layout.width &&
-                        mask.layout.height == source.layout.height;
-    const platform::gdi::Surface& surface = access.Pixels();
-    for (int32_t ty = area.top; ty < area.bottom; ++ty) {
-        const int64_t v = sy + (int64_t(ty) - y) * sh / h;
-        if (v < 0 || v >= source.layout.height) {
-            continue;
+    drawing.masked = drawing.mask.bytes != nullptr && drawing.mask.layout.width == drawing.source.layout.width &&
+                     drawing.mask.layout.height == drawing.source.layout.height;
+    const auto shade = [](void* context, int32_t tx, int32_t ty, uint32_t* colour) -> BOOL {
+        const Drawing& d = *static_cast<const Drawing*>(context);
+        const int64_t v = d.sy + (int64_t(ty) - d.y) * d.sh / d.h;
+        const int64_t u = d.sx + (int64_t(tx) - d.x) * d.sw / d.w;
+        if (v < 0 || v >= d.source.layout.height || u < 0 || u >= d.source.layout.width) {
+            return FALSE;
         }
-        for (int32_t tx = area.left; tx < area.right; ++tx) {
-            const int64_t u = sx + (int64_t(tx) - x) * sw / w;
-            if (u < 0 || u >= source.layout.width) {
-                continue;
-            }
-            uint8_t* pixel = platform::gdi::PixelAt(surface, tx, ty);
-            uint32_t colour = DibColour(source.bytes, source.layout, int32_t(u), int32_t(v));
-            if (masked) {
-                const uint32_t grey = DibColour(mask.bytes, mask.layout, int32_t(u), int32_t(v));
-                const uint32_t level = ((grey >> 16 & 0xFF) + (grey >> 8 & 0xFF) + (grey & 0xFF)) / 3;
-                colour = ThroughMask(colour, platform::gdi::ReadXrgb(pixel, surface.format), level);
-            }
-            platform::gdi::WriteXrgb(pixel, surface.format, colour);
+        const uint32_t picked = DibColour(d.source.bytes, d.source.layout, int32_t(u), int32_t(v));
+        if (!d.masked) {
+            *colour = picked;
+            return TRUE;
         }
-    }
+        const uint32_t grey = DibColour(d.mask.bytes, d.mask.layout, int32_t(u), int32_t(v));
+        const uint32_t level = ((grey >> 16 & 0xFF) + (grey >> 8 & 0xFF) + (grey & 0xFF)) / 3;
+        *colour = ThroughMask(picked, *colour, level);
+        return TRUE;
+    };
+    PlatformShadeDcPixels(target->dc, x, y, int64_t(x) + w, int64_t(y) + h, shade, &drawing);
 }
 
 REALgraphics NewWindowGraphics(HWND window) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/control.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/pixels.h"
@@ -342,6 +343,33 @@ COLORREF WINAPI GetPixel(HDC handle, int x, int y) {
         return CLR_INVALID;
     }
     return ToColorref(ReadXrgb(PixelAt(access.Pixels(), x, y), access.Pixels().format));
+}
+
+BOOL PlatformShadeDcPixels(HDC handle, int64_t left, int64_t top, int64_t right, int64_t bottom, PlatformPixelShader shade,
+                           void* context) {
+    DcRecord* dc = FindDc(handle);
+    if (dc == nullptr || shade == nullptr) {
+        return FALSE;
+    }
+    SurfaceAccess access(*dc);
+    if (!access.Ok()) {
+        return FALSE;
+    }
+    RECT area;
+    if (!ClipTo(access.ClipBox(), left, top, right, bottom, &area)) {
+        return TRUE;
+    }
+    const Surface& surface = access.Pixels();
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        for (int32_t x = area.left; x < area.right; ++x) {
+            uint8_t* pixel = PixelAt(surface, x, y);
+            uint32_t colour = ReadXrgb(pixel, surface.format);
+            if (shade(context, x, y, &colour)) {
+                WriteXrgb(pixel, surface.format, colour);
+            }
+        }
+    }
+    return TRUE;
 }
 
 }  // extern "C"

@@ -10,7 +10,7 @@
 #include "platform/text/font_cache.h"
 #include "platform/text/layout.h"
 #include "platform/text/text.h"
-#include "platform/user/painter.h"
+#include "platform/gdi/painter.h"
 
 namespace text = platform::text;
 namespace gdi = platform::gdi;
@@ -128,12 +128,12 @@ int DrawTextCommon(HDC handle, const std::u32string& string, LPRECT rect, UINT f
     lines.resize(shown);
     const int64_t height = y - rect->top + int64_t(shown) * lineHeight;
 
-    platform::user::Painter painter(handle);
+    platform::gdi::Painter painter(handle);
     if (!painter.Ok()) {
         return int(std::clamp<int64_t>(height, INT32_MIN, INT32_MAX));
     }
-    painter.Limit(platform::user::Box::Of(*rect));
-    const platform::user::Box& clip = painter.Clip();
+    painter.Limit(platform::gdi::Box::Of(*rect));
+    const platform::gdi::Box& clip = painter.Clip();
     for (const text::LaidLine& line : lines) {
         if (y >= clip.bottom || clip.Empty()) {
             break;

@@ -8,12 +8,12 @@
 #include "platform/system/handle_table.h"
 #include "platform/system/modules.h"
 #include "platform/theme/theme.h"
-#include "platform/user/painter.h"
+#include "platform/gdi/painter.h"
 
 namespace {
 
-using platform::user::Box;
-using platform::user::Painter;
+using platform::gdi::Box;
+using platform::gdi::Painter;
 
 enum class ThemeClass { Header, Progress, Button };
 

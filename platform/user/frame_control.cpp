@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/system/system.h"
-#include "platform/user/painter.h"
+#include "platform/gdi/painter.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -12,8 +12,8 @@ namespace {
 constexpr UINT kButtonTypeMask = 0x00FFu;
 
 // The mixed state's inside: button face where x + y is even, window colour where it is odd.
-void Dither(const platform::user::Painter& painter, const platform::user::Box& inside) {
-    const platform::user::Box area = inside.Intersect(painter.Clip());
+void Dither(const platform::gdi::Painter& painter, const platform::gdi::Box& inside) {
+    const platform::gdi::Box area = inside.Intersect(painter.Clip());
     if (area.Empty()) {
         return;
     }
@@ -31,12 +31,12 @@ void Dither(const platform::user::Painter& painter, const platform::user::Box& i
 extern "C" {
 
 BOOL WINAPI DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state) {
-    using platform::user::Box;
+    using platform::gdi::Box;
     const UINT kind = state & kButtonTypeMask;
     if (rect == nullptr || type != DFC_BUTTON || (kind != DFCS_BUTTONCHECK && kind != DFCS_BUTTON3STATE)) {
         return FALSE;
     }
-    platform::user::Painter painter(dc);
+    platform::gdi::Painter painter(dc);
     if (!painter.Ok()) {
         return FALSE;
     }

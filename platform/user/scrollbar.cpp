@@ -5,7 +5,7 @@
 
 #include "platform/system/last_error.h"
 #include "platform/system/system.h"
-#include "platform/user/painter.h"
+#include "platform/gdi/painter.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::user {
@@ -18,6 +18,8 @@ constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kFirstDelay = 200;
 constexpr UINT kRepeatInterval = 50;
 
+using gdi::Box;
+using gdi::Painter;
 using Part = ScrollState::Part;
 
 // Where the parts of a bar lie along it, in pixels from its top (or left) end.

@@ -1,6 +1,6 @@
-// Drawing by hand into a DC for one call (text, scroll bars, frame controls, theme parts):
-// the DC's pixels held for the call, every fill clipped to the DC's clip and an optional
-// limit, in 64-bit coordinates so that no position can overflow.
+// Drawing by hand into a DC for one call, for the parts above gdi (text, scroll bars, frame
+// controls, theme parts): the DC's pixels held for the call, every fill clipped to the DC's
+// clip and an optional limit, in 64-bit coordinates so that no position can overflow.
 #pragma once
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 
 #include "platform/gdi/dc_internal.h"
 
-namespace platform::user {
+namespace platform::gdi {
 
 struct Box {
     int64_t left = 0;
@@ -25,7 +25,7 @@ struct Box {
 
 class Painter {
 public:
-    explicit Painter(HDC dc) : dc_(gdi::FindDc(dc)) {
+    explicit Painter(HDC dc) : dc_(FindDc(dc)) {
         if (dc_ != nullptr) {
             access_.emplace(*dc_);
             if (access_->Ok()) {
@@ -35,8 +35,8 @@ public:
     }
 
     bool Ok() const { return access_.has_value() && access_->Ok(); }
-    gdi::DcRecord& Dc() const { return *dc_; }
-    const gdi::SurfaceAccess& Access() const { return *access_; }
+    DcRecord& Dc() const { return *dc_; }
+    const SurfaceAccess& Access() const { return *access_; }
     const Box& Clip() const { return clip_; }
     // Nothing is drawn outside `limit` from now on.
     void Limit(const Box& limit) { clip_ = clip_.Intersect(limit); }
@@ -45,7 +45,7 @@ public:
     void Fill(int64_t left, int64_t top, int64_t right, int64_t bottom, COLORREF colour) const {
         const Box area = Box{left, top, right, bottom}.Intersect(clip_);
         if (!area.Empty()) {
-            gdi::FillSolid(*access_, RECT{LONG(area.left), LONG(area.top), LONG(area.right), LONG(area.bottom)},
+            FillSolid(*access_, RECT{LONG(area.left), LONG(area.top), LONG(area.right), LONG(area.bottom)},
                            colour);
         }
     }
@@ -72,7 +72,7 @@ public:
             return;
         }
         const uint8_t* first = coverage + (area.top - y) * width + (area.left - x);
-        gdi::BlendMask(*access_, int32_t(area.left), int32_t(area.top), first, int32_t(area.right - area.left),
+        BlendMask(*access_, int32_t(area.left), int32_t(area.top), first, int32_t(area.right - area.left),
                        int32_t(area.bottom - area.top), width, colour);
     }
 
@@ -85,9 +85,9 @@ public:
     }
 
 private:
-    gdi::DcRecord* dc_;
-    std::optional<gdi::SurfaceAccess> access_;
+    DcRecord* dc_;
+    std::optional<SurfaceAccess> access_;
     Box clip_{};
 };
 
-}  // namespace platform::user
+}  // namespace platform::gdi
