@@ -76,19 +76,7 @@ std::unique_ptr<rt::Control> GridTest::MakeGrid(const rt::Control::Events& event
     return grid;
 }
 
-void GridTest::GiveData(rt::Control& control) {
-    using namespace tabulon;
-    GridState* grid = State(control);
-    REALstring face = grid->StartupWin32Font;
-    CStyle* header = new CStyle(face, grid->StartupWin32FontSize, 0);
-    header->SetBold(true);
-    header->MakeFont();
-    grid->matrix = CreateMatrix(new CStyle(face, grid->StartupWin32FontSize, 0), header, false);
-    SetColumnCount(grid->matrix, grid->Cols, 0);
-    SetRowCount(grid->matrix, grid->Rows);
-    grid->matrix->tallestRow = grid->DefaultRowHeight;
-    SetDefaultRowHeight(grid->matrix, grid->DefaultRowHeight);
-}
+void GridTest::GiveData(rt::Control& control) { control.open(); }
 
 tabulon::GridState* GridTest::State(const rt::Control& grid) const { return tabulon::GridOf(grid.instance()); }
 

@@ -27,7 +27,7 @@ protected:
 
     // A Tabulon at (10, 20), 200 x 120, in a host window of its own; `events` implemented first.
     std::unique_ptr<rt::Control> MakeGrid(const rt::Control::Events& events = {});
-    // The grid's data set as its first paint makes it (until then it has none).
+    // Opens the grid, which makes its data set (until then it has none).
     void GiveData(rt::Control& grid);
     tabulon::GridState* State(const rt::Control& grid) const;
 
