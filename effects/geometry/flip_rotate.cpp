@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "effects/frame/routine.h"
-#include "effects/geometry/geometry_frame.h"
+#include "effects/geometry/checks_and_stages.h"
 #include "effects/pictures/pixel_formats.h"
 
 namespace vimo {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "effects/frame/routine.h"
-#include "effects/geometry/geometry_frame.h"
+#include "effects/geometry/checks_and_stages.h"
 #include "effects/geometry/shear.h"
 
 namespace vimo {

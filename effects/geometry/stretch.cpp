@@ -10,7 +10,7 @@
 
 #include "effects/frame/routine.h"
 #include "effects/geometry/flip_rotate.h"
-#include "effects/geometry/geometry_frame.h"
+#include "effects/geometry/checks_and_stages.h"
 #include "effects/pictures/pixel_formats.h"
 
 namespace vimo {

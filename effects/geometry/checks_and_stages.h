@@ -1,5 +1,6 @@
 // What the geometry operations share around their drawing: argument checks where the last
-// failing one sets the code, and a picture locked together with its own mask (greyscale).
+// failing one sets the code, a picture locked together with its own mask (greyscale) and the
+// stages made from it, and the angle and corner arithmetic of the rotations.
 #pragma once
 
 #include <climits>
