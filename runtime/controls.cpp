@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "runtime/classes.h"
 #include "runtime/controls.h"
 #include "runtime/objects.h"

@@ -1,7 +1,7 @@
 // Graphics objects: a device context drawing into a picture's DIB or into a control's
 // window, given back when the graphics goes; and drawing a picture, scaled and through its
 // mask, into a graphics.
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "runtime/controls.h"
 #include "runtime/objects.h"
 #include "runtime/pictures.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "runtime/objects.h"
 #include "runtime/pictures_data.h"
 #include "runtime/routines.h"

@@ -2,7 +2,7 @@
 // reading and writing their pixels and DIBs, their masks, and faults set on purpose.
 #include <cstring>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "runtime/host.h"
 #include "runtime/objects.h"
 #include "runtime/pictures.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/support/pictures.h"
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "runtime/host.h"
 
 namespace {

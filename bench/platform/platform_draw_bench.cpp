@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/text/font_cache.h"
 #include "platform/win32.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 
 namespace bench {
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/user/user.h"
 
 struct PlatformDisplay {

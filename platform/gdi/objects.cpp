@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/system/handle_table.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/pixels.h"

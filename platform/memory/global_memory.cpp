@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/memory/address_sanitizer.h"
 #include "platform/memory/memory.h"
 #include "platform/system/last_error.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/system/last_error.h"
 #include "platform/system/system.h"
 

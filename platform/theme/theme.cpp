@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/system/handle_table.h"
 #include "platform/system/modules.h"
 #include "platform/theme/theme.h"

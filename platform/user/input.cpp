@@ -1,7 +1,7 @@
 // Mouse and keyboard input as the system delivers it: to the capture or the window under the
 // mouse (client coordinates in lParam), the wheel to the focus or the window under the mouse,
 // keys to the focus.
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/user/window_internal.h"
 
 namespace platform::user {

@@ -5,7 +5,7 @@
 #include <map>
 #include <new>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/gdi/dc_internal.h"
 #include "platform/system/handle_table.h"
 #include "platform/system/last_error.h"

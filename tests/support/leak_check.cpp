@@ -2,7 +2,7 @@
 // windows, themes, controls and event closures.
 #include "tests/support/test_support.h"
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 
 namespace rt::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "runtime/image_files.h"
 #include "tests/support/test_support.h"

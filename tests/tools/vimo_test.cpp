@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "runtime/host.h"
 #include "runtime/image_files.h"

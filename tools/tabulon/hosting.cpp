@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "runtime/host.h"
 #include "runtime/image_files.h"
 

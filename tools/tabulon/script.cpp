@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "runtime/basic_parser.h"
 #include "runtime/host.h"

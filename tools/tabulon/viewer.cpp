@@ -16,7 +16,7 @@
 #include <iterator>
 #include <queue>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/display/display.h"
 #include "platform/win32.h"
 #include "tools/tabulon/host_text.h"

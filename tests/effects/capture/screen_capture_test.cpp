@@ -5,7 +5,7 @@
 
 #include <climits>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "tests/effects/effects_tests.h"
 #include "tests/support/test_support.h"

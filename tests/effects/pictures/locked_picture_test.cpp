@@ -7,7 +7,7 @@
 
 #include "effects/pictures/locked_picture.h"
 #include "effects/pictures/operation_frame.h"
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "tests/effects/effects_tests.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "grid/frame/control.h"
 #include "grid/frame/windows_routines.h"
 #include "grid/model/system_values.h"
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "tests/grid/frame/grid_tests.h"
 

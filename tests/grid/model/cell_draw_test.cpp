@@ -6,7 +6,7 @@
 #include "grid/model/cell.h"
 #include "grid/model/system_values.h"
 #include "host/host_routines.h"
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "tests/grid/model/model_tests.h"
 
 namespace {

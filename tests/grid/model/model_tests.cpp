@@ -3,7 +3,7 @@
 
 #include "grid/model/system_values.h"
 #include "host/host_routines.h"
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "runtime/host.h"
 #include "runtime/strings.h"
 

@@ -7,7 +7,7 @@
 #include "grid/model/system_values.h"
 #include "grid/view/grid_state.h"
 #include "grid/view/scrollbar.h"
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "tests/grid/model/model_tests.h"
 #include "tests/support/test_support.h"
 

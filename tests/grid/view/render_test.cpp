@@ -10,7 +10,7 @@
 #include "grid/view/render.h"
 #include "grid/view/scrollbar.h"
 #include "host/host_routines.h"
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "tests/grid/view/view_tests.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "grid/view/render.h"
 #include "grid/view/scrollbar.h"
 #include "host/host_routines.h"
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "runtime/image_files.h"
 
 namespace viewtest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/gdi/dc_internal.h"
 #include "platform/win32.h"
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/text/font_cache.h"
 #include "platform/text/layout.h"
 #include "platform/win32.h"

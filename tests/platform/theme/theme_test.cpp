@@ -2,7 +2,7 @@
 // the routines by name, and the pixels of the header, progress and check-box parts.
 #include <gtest/gtest.h>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "tests/platform/user/leak_guard.h"
 

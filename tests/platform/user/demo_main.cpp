@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "tests/platform/user/demo_window.h"
 
 int main(int argc, char** argv) {

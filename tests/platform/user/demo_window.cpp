@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 
 namespace platform::test {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 
 namespace platform::test {
 

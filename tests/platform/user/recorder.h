@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 
 namespace platform::test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "tests/platform/user/leak_guard.h"
 #include "tests/platform/user/recorder.h"

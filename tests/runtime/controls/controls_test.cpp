@@ -3,7 +3,7 @@
 // declared arguments, input from the system routed to it, and the wheel delivered once.
 #include <gtest/gtest.h>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "runtime/routines.h"
 #include "tests/support/test_support.h"

@@ -2,7 +2,7 @@
 // picture scales it by whole source pixels, clips it and lets its mask show what lies under it.
 #include <gtest/gtest.h>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "runtime/routines.h"
 #include "tests/support/test_support.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "runtime/objects.h"
 #include "runtime/pictures.h"

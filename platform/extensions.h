@@ -1,5 +1,6 @@
-// What the real system would decide, set by tests and the runtime (never by the plug-ins),
-// and the counts a test build checks for leaks.
+// The platform's own entries beyond the Win32 subset, for tests and the runtime (never the
+// plug-ins): what the real system would decide, set by hand; the DC entries the runtime's
+// graphics need; and the counts a test build checks for leaks.
 #pragma once
 
 #include "platform/types.h"
