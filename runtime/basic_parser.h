@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace rt {
 

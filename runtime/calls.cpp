@@ -9,7 +9,7 @@
 
 #include "runtime/c_types.h"
 #include "runtime/classes.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "runtime/objects.h"
 #include "runtime/registry.h"
 #include "runtime/strings.h"

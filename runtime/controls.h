@@ -11,7 +11,7 @@
 
 #include "host/plugin_abi.h"
 #include "platform/win32.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace rt {
 

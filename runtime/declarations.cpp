@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "runtime/classes.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace rt {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace rt {
 

@@ -12,7 +12,7 @@
 #include <unordered_set>
 
 #include "runtime/classes.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "runtime/routines.h"
 
 namespace rt {

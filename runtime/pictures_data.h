@@ -6,7 +6,7 @@
 
 #include "host/plugin_abi.h"
 #include "platform/win32.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "runtime/pictures_dib.h"
 
 namespace rt {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/extensions.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "runtime/objects.h"
 #include "runtime/pictures.h"
 #include "runtime/pictures_data.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/plugin_abi.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace rt {
 

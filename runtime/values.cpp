@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace rt {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "bench/support/pictures.h"
 #include "platform/win32.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace {
 

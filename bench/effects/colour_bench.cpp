@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/support/pictures.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace {
 

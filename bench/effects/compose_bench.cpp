@@ -11,7 +11,7 @@
 
 #include "bench/support/pictures.h"
 #include "platform/extensions.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/support/pictures.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "effects/pictures/loop_path.h"
 #include "effects/pictures/operation_frame.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace fxtest {
 

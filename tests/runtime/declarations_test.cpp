@@ -1,7 +1,7 @@
 // Reading BASIC declarations: names, parameters with ByRef, types in any case, results.
 #include <gtest/gtest.h>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace rt {
 namespace {

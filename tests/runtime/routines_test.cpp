@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "runtime/routines.h"
 
 namespace rt {

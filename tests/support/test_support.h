@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace rt::test {
 

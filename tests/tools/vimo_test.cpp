@@ -19,7 +19,7 @@
 
 #include "platform/extensions.h"
 #include "platform/win32.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "runtime/image_files.h"
 
 extern char** environ;

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace tabulon_tool {
 

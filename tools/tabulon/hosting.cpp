@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/extensions.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "runtime/image_files.h"
 
 namespace tabulon_tool {

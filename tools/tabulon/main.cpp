@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "tools/tabulon/hosting.h"
 #include "tools/tabulon/script.h"
 #include "tools/tabulon/viewer.h"

@@ -13,7 +13,7 @@
 #include "platform/extensions.h"
 #include "platform/win32.h"
 #include "runtime/basic_parser.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "runtime/image_files.h"
 #include "tools/tabulon/hosting.h"
 

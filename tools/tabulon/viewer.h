@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "tools/tabulon/csv.h"
 
 namespace tabulon_tool {

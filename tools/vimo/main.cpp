@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "runtime/image_files.h"
 #include "tools/vimo/options.h"
 #include "tools/vimo/session.h"

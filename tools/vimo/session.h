@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/basic_parser.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace vimo {
 

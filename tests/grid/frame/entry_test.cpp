@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace {
 

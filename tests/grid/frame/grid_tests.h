@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "grid/view/grid_state.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace gridtest {
 

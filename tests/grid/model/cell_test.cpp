@@ -3,7 +3,7 @@
 #include "grid/model/cell.h"
 #include "grid/model/matrix.h"
 #include "host/host_routines.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "tests/grid/model/model_tests.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "grid/model/content.h"
 #include "host/host_routines.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "tests/grid/model/model_tests.h"
 
 namespace {

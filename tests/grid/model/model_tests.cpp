@@ -4,7 +4,7 @@
 #include "grid/model/system_values.h"
 #include "host/host_routines.h"
 #include "platform/extensions.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "runtime/strings.h"
 
 namespace gridtest {

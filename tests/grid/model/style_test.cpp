@@ -7,7 +7,7 @@
 #include "grid/model/system_values.h"
 #include "host/host_routines.h"
 #include "platform/extensions.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "tests/grid/model/model_tests.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "grid/view/grid_state.h"
 #include "platform/win32.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "tests/grid/model/model_tests.h"
 
 namespace viewtest {

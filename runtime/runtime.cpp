@@ -1,6 +1,6 @@
 // The one host of the process: its settings, the messages it was asked to show, the plug-ins'
 // resolver, and the object queries its clients use.
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 #include "runtime/classes.h"
 #include "runtime/controls.h"

@@ -1,5 +1,6 @@
-// The host as its clients (tests, tools, benchmarks) see it: load plug-ins, call what they
-// registered the way a BASIC program would, make and inspect pictures, and inject faults.
+// The runtime, the host that stands in for REALbasic, as its clients (tests, tools, benchmarks)
+// see it: load plug-ins, call what they registered the way a BASIC program would, make and
+// inspect pictures, and inject faults.
 #pragma once
 
 #include <cstdint>
