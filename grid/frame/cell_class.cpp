@@ -33,10 +33,7 @@ void Construct(REALobject instance) { CellOf(instance)->cell = nullptr; }
 
 void Destruct(REALobject instance) {
     CellWrapper* data = CellOf(instance);
-    if (data->cell != nullptr) {
-        data->cell->Release();
-        data->cell = nullptr;
-    }
+    Drop(data->cell);
 }
 
 REALstring GetText(REALobject instance, intptr_t) {
@@ -46,11 +43,6 @@ REALstring GetText(REALobject instance, intptr_t) {
     }
     REALLockString(cell->text);
     return cell->text;
-}
-void SetText(REALobject instance, intptr_t, REALstring value) {
-    if (CCell* cell = Cell(instance)) {
-        cell->SetText(value);
-    }
 }
 
 // White for a cell without a colour of its own; 0 for a wrapper that holds no cell.
@@ -68,74 +60,21 @@ void SetBackColor(REALobject instance, intptr_t, uint32_t value) {
     }
 }
 
-// The three text insets, by the member `param` names.
-uint8_t* Indent(CCell* cell, intptr_t which) {
-    switch (which) {
-        case 0: return &cell->topIndent;
-        case 1: return &cell->leftIndent;
-        default: return &cell->rightIndent;
-    }
-}
-int32_t GetIndent(REALobject instance, intptr_t which) {
-    CCell* cell = Cell(instance);
-    return cell != nullptr ? *Indent(cell, which) : 0;
-}
-void SetIndent(REALobject instance, intptr_t which, int32_t value) {
-    if (CCell* cell = Cell(instance)) {
-        *Indent(cell, which) = static_cast<uint8_t>(value);
-    }
-}
-
-int32_t GetAlignment(REALobject instance, intptr_t) {
-    CCell* cell = Cell(instance);
-    return cell != nullptr ? HostAlignment(cell->alignment) : 0;
-}
-void SetAlignment(REALobject instance, intptr_t, int32_t value) {
-    if (CCell* cell = Cell(instance)) {
-        cell->alignment = InternalAlignment(value);
-    }
-}
-
-// The four border flags, by `param`: 0 left, 1 right, 2 top, 3 bottom.
-uint8_t* Border(CExtendedCell* cell, intptr_t which) {
-    switch (which) {
-        case 0: return &cell->borderLeft;
-        case 1: return &cell->borderRight;
-        case 2: return &cell->borderTop;
-        default: return &cell->borderBottom;
-    }
-}
-bool GetBorder(REALobject instance, intptr_t which) {
-    CExtendedCell* cell = Extended(instance);
-    return cell != nullptr && *Border(cell, which) != 0;
-}
-void SetBorder(REALobject instance, intptr_t which, bool value) {
-    if (CExtendedCell* cell = Extended(instance)) {
-        *Border(cell, which) = value ? 1 : 0;
-    }
-}
-
-uint32_t GetBorderColor(REALobject instance, intptr_t) {
-    CExtendedCell* cell = Extended(instance);
-    return cell != nullptr ? ToHostColor(cell->borderColor) : 0;
-}
-void SetBorderColor(REALobject instance, intptr_t, uint32_t value) {
-    if (CExtendedCell* cell = Extended(instance)) {
-        cell->borderColor = ToColorRef(value);
-    }
-}
-
-int32_t GetBorderWidth(REALobject instance, intptr_t) {
-    CExtendedCell* cell = Extended(instance);
-    return cell != nullptr ? cell->borderWidth : 0;
-}
-void SetBorderWidth(REALobject instance, intptr_t, int32_t value) {
-    if (CExtendedCell* cell = Extended(instance)) {
-        cell->borderWidth = static_cast<int16_t>(value);
-    }
-}
-
 bool GetIsExtended(REALobject instance, intptr_t) { return Extended(instance) != nullptr; }
+
+// Properties of any cell, of extended cells only, and of progress cells only.
+template <auto read>
+constexpr auto Get = &InnerGetter<Cell, read>;
+template <typename Value, auto write>
+constexpr auto Set = &InnerSetter<Cell, Value, write>;
+template <auto read>
+constexpr auto GetExtended = &InnerGetter<Extended, read>;
+template <typename Value, auto write>
+constexpr auto SetExtended = &InnerSetter<Extended, Value, write>;
+template <auto read>
+constexpr auto GetProgress = &InnerGetter<Progress, read>;
+template <typename Value, auto write>
+constexpr auto SetProgress = &InnerSetter<Progress, Value, write>;
 
 REALobject GetImage(REALobject instance, intptr_t) {
     CExtendedCell* cell = Extended(instance);
@@ -166,71 +105,6 @@ void SetStyle(REALobject instance, intptr_t, REALobject value) {
     }
 }
 
-int32_t GetValue(REALobject instance, intptr_t) {
-    CCell* cell = Cell(instance);
-    return cell != nullptr ? cell->GetValue() : 0;
-}
-void SetValue(REALobject instance, intptr_t, int32_t value) {
-    if (CCell* cell = Cell(instance)) {
-        cell->SetValue(value);
-    }
-}
-
-int32_t GetMax(REALobject instance, intptr_t) {
-    CProgressCell* cell = Progress(instance);
-    return cell != nullptr ? cell->maximum : 0;
-}
-void SetMax(REALobject instance, intptr_t, int32_t value) {
-    if (CProgressCell* cell = Progress(instance)) {
-        cell->maximum = value;
-    }
-}
-
-bool GetEnabled(REALobject instance, intptr_t) {
-    CCell* cell = Cell(instance);
-    return cell != nullptr && cell->GetEnabled();
-}
-void SetEnabled(REALobject instance, intptr_t, bool value) {
-    if (CCell* cell = Cell(instance)) {
-        cell->SetEnabled(value);
-    }
-}
-
-bool GetChecked(REALobject instance, intptr_t) {
-    CCell* cell = Cell(instance);
-    return cell != nullptr && cell->GetChecked();
-}
-void SetChecked(REALobject instance, intptr_t, bool value) {
-    if (CCell* cell = Cell(instance)) {
-        cell->SetChecked(value);
-    }
-}
-
-int32_t GetControlLeftIndent(REALobject instance, intptr_t) {
-    CCell* cell = Cell(instance);
-    return cell != nullptr ? cell->GetControlLeftIndent() : 0;
-}
-void SetControlLeftIndent(REALobject instance, intptr_t, int32_t value) {
-    if (CCell* cell = Cell(instance)) {
-        cell->SetControlLeftIndent(value);
-    }
-}
-
-int32_t GetControlTopIndent(REALobject instance, intptr_t) {
-    CCell* cell = Cell(instance);
-    return cell != nullptr ? cell->GetControlTopIndent() : 0;
-}
-void SetControlTopIndent(REALobject instance, intptr_t, int32_t value) {
-    if (CCell* cell = Cell(instance)) {
-        cell->SetControlTopIndent(value);
-    }
-}
-
-int32_t GetFactoryType(REALobject instance, intptr_t) {
-    CCell* cell = Cell(instance);
-    return cell != nullptr ? cell->FactoryType() : 0;
-}
-
 // Only a handle a TabulonStyle gave out names a style; any other number changes nothing.
 void SetStyleInnerObjectPtr(REALobject instance, int32_t handle) {
     CCell* cell = Cell(instance);
@@ -258,28 +132,49 @@ void SetPictureInnerObjectPtr(REALobject instance, int32_t handle) {
 }
 
 REALproperty kProperties[] = {
-    {"", "Text", "String", 0, Routine(GetText), Routine(SetText), 0},
+    {"", "Text", "String", 0, Routine(GetText), Routine(Set<REALstring, [](CCell& c, REALstring v) { c.SetText(v); }>),
+     0},
     {"", "BackColor", "Color", 0, Routine(GetBackColor), Routine(SetBackColor), 0},
-    {"", "TopIndent", "Integer", 0, Routine(GetIndent), Routine(SetIndent), 0},
-    {"", "LeftIndent", "Integer", 0, Routine(GetIndent), Routine(SetIndent), 1},
-    {"", "RightIndent", "Integer", 0, Routine(GetIndent), Routine(SetIndent), 2},
-    {"", "Alignment", "Integer", 0, Routine(GetAlignment), Routine(SetAlignment), 0},
-    {"", "BorderLeft", "Boolean", 0, Routine(GetBorder), Routine(SetBorder), 0},
-    {"", "BorderRight", "Boolean", 0, Routine(GetBorder), Routine(SetBorder), 1},
-    {"", "BorderTop", "Boolean", 0, Routine(GetBorder), Routine(SetBorder), 2},
-    {"", "BorderBottom", "Boolean", 0, Routine(GetBorder), Routine(SetBorder), 3},
-    {"", "BorderColor", "Color", 0, Routine(GetBorderColor), Routine(SetBorderColor), 0},
-    {"", "BorderWidth", "Integer", 0, Routine(GetBorderWidth), Routine(SetBorderWidth), 0},
+    {"", "TopIndent", "Integer", 0, Routine(Get<[](const CCell& c) { return int32_t{c.topIndent}; }>),
+     Routine(Set<int32_t, [](CCell& c, int32_t v) { c.topIndent = static_cast<uint8_t>(v); }>), 0},
+    {"", "LeftIndent", "Integer", 0, Routine(Get<[](const CCell& c) { return int32_t{c.leftIndent}; }>),
+     Routine(Set<int32_t, [](CCell& c, int32_t v) { c.leftIndent = static_cast<uint8_t>(v); }>), 0},
+    {"", "RightIndent", "Integer", 0, Routine(Get<[](const CCell& c) { return int32_t{c.rightIndent}; }>),
+     Routine(Set<int32_t, [](CCell& c, int32_t v) { c.rightIndent = static_cast<uint8_t>(v); }>), 0},
+    {"", "Alignment", "Integer", 0, Routine(Get<[](const CCell& c) { return HostAlignment(c.alignment); }>),
+     Routine(Set<int32_t, [](CCell& c, int32_t v) { c.alignment = InternalAlignment(v); }>), 0},
+    {"", "BorderLeft", "Boolean", 0, Routine(GetExtended<[](const CExtendedCell& c) { return c.borderLeft != 0; }>),
+     Routine(SetExtended<bool, [](CExtendedCell& c, bool v) { c.borderLeft = v ? 1 : 0; }>), 0},
+    {"", "BorderRight", "Boolean", 0, Routine(GetExtended<[](const CExtendedCell& c) { return c.borderRight != 0; }>),
+     Routine(SetExtended<bool, [](CExtendedCell& c, bool v) { c.borderRight = v ? 1 : 0; }>), 0},
+    {"", "BorderTop", "Boolean", 0, Routine(GetExtended<[](const CExtendedCell& c) { return c.borderTop != 0; }>),
+     Routine(SetExtended<bool, [](CExtendedCell& c, bool v) { c.borderTop = v ? 1 : 0; }>), 0},
+    {"", "BorderBottom", "Boolean", 0,
+     Routine(GetExtended<[](const CExtendedCell& c) { return c.borderBottom != 0; }>),
+     Routine(SetExtended<bool, [](CExtendedCell& c, bool v) { c.borderBottom = v ? 1 : 0; }>), 0},
+    {"", "BorderColor", "Color", 0,
+     Routine(GetExtended<[](const CExtendedCell& c) { return ToHostColor(c.borderColor); }>),
+     Routine(SetExtended<uint32_t, [](CExtendedCell& c, uint32_t v) { c.borderColor = ToColorRef(v); }>), 0},
+    {"", "BorderWidth", "Integer", 0,
+     Routine(GetExtended<[](const CExtendedCell& c) { return int32_t{c.borderWidth}; }>),
+     Routine(SetExtended<int32_t, [](CExtendedCell& c, int32_t v) { c.borderWidth = static_cast<int16_t>(v); }>),
+     0},
     {"", "IsExtended", "Boolean", 0, Routine(GetIsExtended), nullptr, 0},
     {"", "Image", "TabulonPicture", 0, Routine(GetImage), Routine(SetImage), 0},
     {"", "Style", "TabulonStyle", 0, Routine(GetStyle), Routine(SetStyle), 0},
-    {"", "Value", "Integer", 0, Routine(GetValue), Routine(SetValue), 0},
-    {"", "Max", "Integer", 0, Routine(GetMax), Routine(SetMax), 0},
-    {"", "Enabled", "Boolean", 0, Routine(GetEnabled), Routine(SetEnabled), 0},
-    {"", "Checked", "Boolean", 0, Routine(GetChecked), Routine(SetChecked), 0},
-    {"", "ControlLeftIndent", "Integer", 0, Routine(GetControlLeftIndent), Routine(SetControlLeftIndent), 0},
-    {"", "ControlTopIndent", "Integer", 0, Routine(GetControlTopIndent), Routine(SetControlTopIndent), 0},
-    {"", "FactoryType", "Integer", 0, Routine(GetFactoryType), nullptr, 0},
+    {"", "Value", "Integer", 0, Routine(Get<[](const CCell& c) { return c.GetValue(); }>),
+     Routine(Set<int32_t, [](CCell& c, int32_t v) { c.SetValue(v); }>), 0},
+    {"", "Max", "Integer", 0, Routine(GetProgress<[](const CProgressCell& c) { return c.maximum; }>),
+     Routine(SetProgress<int32_t, [](CProgressCell& c, int32_t v) { c.maximum = v; }>), 0},
+    {"", "Enabled", "Boolean", 0, Routine(Get<[](const CCell& c) { return c.GetEnabled(); }>),
+     Routine(Set<bool, [](CCell& c, bool v) { c.SetEnabled(v); }>), 0},
+    {"", "Checked", "Boolean", 0, Routine(Get<[](const CCell& c) { return c.GetChecked(); }>),
+     Routine(Set<bool, [](CCell& c, bool v) { c.SetChecked(v); }>), 0},
+    {"", "ControlLeftIndent", "Integer", 0, Routine(Get<[](const CCell& c) { return c.GetControlLeftIndent(); }>),
+     Routine(Set<int32_t, [](CCell& c, int32_t v) { c.SetControlLeftIndent(v); }>), 0},
+    {"", "ControlTopIndent", "Integer", 0, Routine(Get<[](const CCell& c) { return c.GetControlTopIndent(); }>),
+     Routine(Set<int32_t, [](CCell& c, int32_t v) { c.SetControlTopIndent(v); }>), 0},
+    {"", "FactoryType", "Integer", 0, Routine(Get<[](const CCell& c) { return c.FactoryType(); }>), nullptr, 0},
 };
 
 REALmethodDefinition kMethods[] = {

@@ -15,43 +15,7 @@ void Construct(REALobject instance) { ColumnOf(instance)->column = nullptr; }
 
 void Destruct(REALobject instance) {
     ColumnWrapper* data = ColumnOf(instance);
-    if (data->column != nullptr) {
-        data->column->Release();
-        data->column = nullptr;
-    }
-}
-
-int32_t GetCellFactoryID(REALobject instance, intptr_t) {
-    CColumn* column = Column(instance);
-    return column != nullptr ? column->cellFactoryID : 0;
-}
-// Numbers without a factory are ignored.
-void SetCellFactoryID(REALobject instance, intptr_t, int32_t value) {
-    CColumn* column = Column(instance);
-    if (column != nullptr && value >= 0 && value < kCellFactoryCount) {
-        column->cellFactoryID = value;
-    }
-}
-
-int32_t GetMinWidth(REALobject instance, intptr_t) {
-    CColumn* column = Column(instance);
-    return column != nullptr ? column->minWidth : 0;
-}
-void SetMinWidth(REALobject instance, intptr_t, int32_t value) {
-    if (CColumn* column = Column(instance)) {
-        column->minWidth = static_cast<int8_t>(value);
-    }
-}
-
-int32_t GetWidth(REALobject instance, intptr_t) {
-    CColumn* column = Column(instance);
-    return column != nullptr ? column->width : 0;
-}
-// Never narrower than the minimum width.
-void SetWidth(REALobject instance, intptr_t, int32_t value) {
-    if (CColumn* column = Column(instance)) {
-        column->width = static_cast<int16_t>(value < column->minWidth ? column->minWidth : value);
-    }
+    Drop(data->column);
 }
 
 REALobject GetHeader(REALobject instance, intptr_t) {
@@ -59,22 +23,33 @@ REALobject GetHeader(REALobject instance, intptr_t) {
     return column != nullptr ? NewCellWrapper(column->header) : nullptr;
 }
 
-int32_t GetAlignment(REALobject instance, intptr_t) {
-    CColumn* column = Column(instance);
-    return column != nullptr ? HostAlignment(column->alignment) : 0;
-}
-void SetAlignment(REALobject instance, intptr_t, int32_t value) {
-    if (CColumn* column = Column(instance)) {
-        column->alignment = InternalAlignment(value);
+template <auto read>
+constexpr auto Get = &InnerGetter<Column, read>;
+template <typename Value, auto write>
+constexpr auto Set = &InnerSetter<Column, Value, write>;
+
+// Numbers without a factory are ignored.
+void SetFactory(CColumn& column, int32_t value) {
+    if (value >= 0 && value < kCellFactoryCount) {
+        column.cellFactoryID = value;
     }
 }
 
+// Never narrower than the minimum width.
+void SetWidth(CColumn& column, int32_t value) {
+    column.width = static_cast<int16_t>(value < column.minWidth ? column.minWidth : value);
+}
+
 REALproperty kProperties[] = {
-    {"", "CellFactoryID", "Integer", 0, Routine(GetCellFactoryID), Routine(SetCellFactoryID), 0},
-    {"", "MinWidth", "Integer", 0, Routine(GetMinWidth), Routine(SetMinWidth), 0},
-    {"", "Width", "Integer", 0, Routine(GetWidth), Routine(SetWidth), 0},
+    {"", "CellFactoryID", "Integer", 0, Routine(Get<[](const CColumn& c) { return c.cellFactoryID; }>),
+     Routine(Set<int32_t, SetFactory>), 0},
+    {"", "MinWidth", "Integer", 0, Routine(Get<[](const CColumn& c) { return int32_t{c.minWidth}; }>),
+     Routine(Set<int32_t, [](CColumn& c, int32_t v) { c.minWidth = static_cast<int8_t>(v); }>), 0},
+    {"", "Width", "Integer", 0, Routine(Get<[](const CColumn& c) { return int32_t{c.width}; }>),
+     Routine(Set<int32_t, SetWidth>), 0},
     {"", "Header", "TabulonCell", 0, Routine(GetHeader), nullptr, 0},
-    {"", "Alignment", "Integer", 0, Routine(GetAlignment), Routine(SetAlignment), 0},
+    {"", "Alignment", "Integer", 0, Routine(Get<[](const CColumn& c) { return HostAlignment(c.alignment); }>),
+     Routine(Set<int32_t, [](CColumn& c, int32_t v) { c.alignment = InternalAlignment(v); }>), 0},
 };
 
 }  // namespace

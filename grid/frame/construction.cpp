@@ -4,6 +4,7 @@
 
 #include "grid/frame/callbacks.h"
 #include "grid/frame/control.h"
+#include "grid/frame/wrappers.h"
 #include "grid/model/colour.h"
 #include "grid/view/offscreen_dc.h"
 #include "grid/view/render.h"
@@ -113,10 +114,7 @@ void GridDestruct(REALcontrolInstance instance) {
     UnlockString(grid->StartupMacFont);
     UnlockString(grid->StartupWin32Font);
     UnlockString(grid->StartupLinuxFont);
-    if (grid->surface != nullptr) {
-        grid->surface->Release();
-        grid->surface = nullptr;
-    }
+    Drop(grid->surface);
     // A grid that never opened can still hold a data set given through DataPtr.
     if (grid->matrix != nullptr) {
         ReleaseMatrix(grid->matrix);

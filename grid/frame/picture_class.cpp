@@ -13,18 +13,11 @@ namespace {
 
 CPicture* Picture(REALobject instance) { return PictureOf(instance)->picture; }
 
-void Release(PictureWrapper* data) {
-    if (data->picture != nullptr) {
-        data->picture->Release();
-        data->picture = nullptr;
-    }
-}
-
 void Construct(REALobject instance) { PictureOf(instance)->picture = nullptr; }
 
 void Destruct(REALobject instance) {
     DropHandle(instance);
-    Release(PictureOf(instance));
+    Drop(PictureOf(instance)->picture);
 }
 
 // A nil picture leaves the wrapper as it was.
@@ -33,7 +26,7 @@ void Make(REALobject instance, REALpicture picture, int32_t left, int32_t top) {
         return;
     }
     PictureWrapper* data = PictureOf(instance);
-    Release(data);
+    Drop(data->picture);
     data->picture = new CPicture(picture);
     data->picture->SetOffset(left, top);
 }

@@ -1,5 +1,8 @@
-// A routine of any signature as the registration records store it.
+// A routine of any signature as the registration records store it, and the accessors of the
+// companion classes' properties, which read or write the object a wrapper holds.
 #pragma once
+
+#include <cstdint>
 
 #include "host/plugin_abi.h"
 
@@ -8,6 +11,22 @@ namespace tabulon {
 template <typename Function>
 REALproc Routine(Function* function) {
     return reinterpret_cast<REALproc>(function);
+}
+
+// `innerOf`(instance) is the object the wrapper holds, or null. The getter answers
+// `read`(object), or the result type's zero for a wrapper that holds nothing.
+template <auto innerOf, auto read>
+auto InnerGetter(REALobject instance, intptr_t) {
+    auto* inner = innerOf(instance);
+    return inner != nullptr ? read(*inner) : decltype(read(*inner)){};
+}
+
+// The setter runs `write`(object, value) only when the wrapper holds an object.
+template <auto innerOf, typename Value, auto write>
+void InnerSetter(REALobject instance, intptr_t, Value value) {
+    if (auto* inner = innerOf(instance)) {
+        write(*inner, value);
+    }
 }
 
 }  // namespace tabulon

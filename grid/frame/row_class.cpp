@@ -11,10 +11,7 @@ namespace tabulon {
 namespace {
 
 void Release(RowWrapper* data) {
-    if (data->row != nullptr) {
-        data->row->Release();
-        data->row = nullptr;
-    }
+    Drop(data->row);
     if (data->matrix != nullptr) {
         ReleaseMatrix(data->matrix);
         data->matrix = nullptr;

@@ -25,18 +25,13 @@ void Construct(REALobject instance) { StyleOf(instance)->style = nullptr; }
 void Destruct(REALobject instance) {
     DropHandle(instance);
     StyleWrapper* data = StyleOf(instance);
-    if (data->style != nullptr) {
-        data->style->Release();
-        data->style = nullptr;
-    }
+    Drop(data->style);
 }
 
 // The wrapper takes over the new style's reference, giving back the one it held.
 void Hold(REALobject instance, CStyle* style) {
     StyleWrapper* data = StyleOf(instance);
-    if (data->style != nullptr) {
-        data->style->Release();
-    }
+    Drop(data->style);
     data->style = style;
 }
 
@@ -62,65 +57,10 @@ void ConstructFromBase(REALobject instance, REALobject baseStyle) {
     Hold(instance, style);
 }
 
-REALstring GetFontName(REALobject instance, intptr_t) {
-    CStyle* style = Style(instance);
-    return style != nullptr ? FaceName(*style) : nullptr;
-}
-void SetFontName(REALobject instance, intptr_t, REALstring value) {
-    if (CStyle* style = Style(instance)) {
-        style->SetFaceName(value);
-    }
-}
-
-int32_t GetFontSize(REALobject instance, intptr_t) {
-    CStyle* style = Style(instance);
-    return style != nullptr ? style->FontSize() : 0;
-}
-void SetFontSize(REALobject instance, intptr_t, int32_t value) {
-    if (CStyle* style = Style(instance)) {
-        style->SetFontSize(value);
-    }
-}
-
-bool GetFontBold(REALobject instance, intptr_t) {
-    CStyle* style = Style(instance);
-    return style != nullptr && style->Bold();
-}
-void SetFontBold(REALobject instance, intptr_t, bool value) {
-    if (CStyle* style = Style(instance)) {
-        style->SetBold(value);
-    }
-}
-
-bool GetFontItalic(REALobject instance, intptr_t) {
-    CStyle* style = Style(instance);
-    return style != nullptr && style->Italic();
-}
-void SetFontItalic(REALobject instance, intptr_t, bool value) {
-    if (CStyle* style = Style(instance)) {
-        style->SetItalic(value);
-    }
-}
-
-bool GetFontUnderline(REALobject instance, intptr_t) {
-    CStyle* style = Style(instance);
-    return style != nullptr && style->Underline();
-}
-void SetFontUnderline(REALobject instance, intptr_t, bool value) {
-    if (CStyle* style = Style(instance)) {
-        style->SetUnderline(value);
-    }
-}
-
-uint32_t GetTextColor(REALobject instance, intptr_t) {
-    CStyle* style = Style(instance);
-    return style != nullptr ? style->HostTextColor() : 0;
-}
-void SetTextColor(REALobject instance, intptr_t, uint32_t value) {
-    if (CStyle* style = Style(instance)) {
-        style->SetTextColor(value);
-    }
-}
+template <auto read>
+constexpr auto Get = &InnerGetter<Style, read>;
+template <typename Value, auto write>
+constexpr auto Set = &InnerSetter<Style, Value, write>;
 
 int32_t GetInnerObjectPtr(REALobject instance, intptr_t) {
     return Style(instance) != nullptr ? HandleOf(instance, HandleKind::Style) : 0;
@@ -132,13 +72,20 @@ void Mutate(REALobject instance) {
     }
 }
 
+
 REALproperty kProperties[] = {
-    {"", "FontName", "String", 0, Routine(GetFontName), Routine(SetFontName), 0},
-    {"", "FontSize", "Integer", 0, Routine(GetFontSize), Routine(SetFontSize), 0},
-    {"", "FontBold", "Boolean", 0, Routine(GetFontBold), Routine(SetFontBold), 0},
-    {"", "FontItalic", "Boolean", 0, Routine(GetFontItalic), Routine(SetFontItalic), 0},
-    {"", "FontUnderline", "Boolean", 0, Routine(GetFontUnderline), Routine(SetFontUnderline), 0},
-    {"", "TextColor", "Color", 0, Routine(GetTextColor), Routine(SetTextColor), 0},
+    {"", "FontName", "String", 0, Routine(Get<FaceName>),
+     Routine(Set<REALstring, [](CStyle& s, REALstring v) { s.SetFaceName(v); }>), 0},
+    {"", "FontSize", "Integer", 0, Routine(Get<[](const CStyle& s) { return s.FontSize(); }>),
+     Routine(Set<int32_t, [](CStyle& s, int32_t v) { s.SetFontSize(v); }>), 0},
+    {"", "FontBold", "Boolean", 0, Routine(Get<[](const CStyle& s) { return s.Bold(); }>),
+     Routine(Set<bool, [](CStyle& s, bool v) { s.SetBold(v); }>), 0},
+    {"", "FontItalic", "Boolean", 0, Routine(Get<[](const CStyle& s) { return s.Italic(); }>),
+     Routine(Set<bool, [](CStyle& s, bool v) { s.SetItalic(v); }>), 0},
+    {"", "FontUnderline", "Boolean", 0, Routine(Get<[](const CStyle& s) { return s.Underline(); }>),
+     Routine(Set<bool, [](CStyle& s, bool v) { s.SetUnderline(v); }>), 0},
+    {"", "TextColor", "Color", 0, Routine(Get<[](const CStyle& s) { return s.HostTextColor(); }>),
+     Routine(Set<uint32_t, [](CStyle& s, uint32_t v) { s.SetTextColor(v); }>), 0},
     {"", "InnerObjectPtr", "Integer", 0, Routine(GetInnerObjectPtr), nullptr, 0},
 };
 

@@ -36,6 +36,15 @@ struct MatrixWrapper {
 int32_t HostAlignment(int32_t internal);
 int32_t InternalAlignment(int32_t host);
 
+// Gives back the reference `slot` holds, if any, and empties it.
+template <typename T>
+void Drop(T*& slot) {
+    if (slot != nullptr) {
+        slot->Release();
+        slot = nullptr;
+    }
+}
+
 REALclassDefinition& PictureClass();
 REALclassDefinition& StyleClass();
 REALclassDefinition& CellClass();
