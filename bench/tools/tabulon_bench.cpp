@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "platform/win32.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "tools/tabulon/csv.h"
 #include "tools/tabulon/hosting.h"
 #include "tools/tabulon/viewer.h"
