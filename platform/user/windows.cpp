@@ -1,5 +1,16 @@
 // Window classes, windows in a handle table under the desktop, their procedures and longs,
 // messages, positions, visibility, focus and capture, and each window's own pixels.
+// Sections, in order (each opens with a "// ---- N." line):
+//   1. State: window classes, timers, the handle table under the desktop
+//   2. Classes: names, atoms, registration
+//   3. Windows: lookup, creation, longs, capture and subtrees
+//   4. Pixels: composing windows and the surfaces gdi draws into
+//   5. What the rest of user/ reaches through window_internal.h
+//   6. Win32: classes, creation and destruction
+//   7. Win32: queries, longs, messages and the default procedure
+//   8. Win32: position, size, visibility, enabling and coordinates
+//   9. Win32: focus, capture and timers
+//  10. Win32: window DCs, then the platform's own entries
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -16,6 +27,8 @@
 namespace platform::user {
 
 namespace {
+
+// ---- 1. State: window classes, timers, the handle table under the desktop ----
 
 // Window sides are kept within the range a message's 16-bit coordinates can reach.
 constexpr int32_t kMaxSide = 32767;
@@ -82,6 +95,8 @@ std::u16string FromAnsi(LPCSTR text) {
 
 std::u16string FromWide(LPCWSTR text) { return text == nullptr ? std::u16string() : std::u16string(text); }
 
+// ---- 2. Classes: names, atoms, registration ----
+
 // A class name, or an atom passed in the pointer's low word.
 WindowClass* FindClass(const void* name, bool wide, std::u16string* key) {
     State& state = Get();
@@ -136,6 +151,8 @@ BOOL Unregister(const void* name, bool wide) {
     Get().classes.erase(key);
     return TRUE;
 }
+
+// ---- 3. Windows: lookup, creation, longs, capture and subtrees ----
 
 Window* FindOrFail(HWND handle) {
     Window* window = Find(handle);
@@ -308,6 +325,8 @@ void Subtree(HWND handle, std::vector<HWND>* out) {
     }
 }
 
+// ---- 4. Pixels: composing windows and the surfaces gdi draws into ----
+
 // Copies `source` into `target` at (x, y), clipped.
 void Place(const std::vector<uint32_t>& source, int32_t sourceWidth, int32_t sourceHeight, int64_t x, int64_t y,
            std::vector<uint32_t>* target, int32_t width, int32_t height) {
@@ -392,6 +411,8 @@ const bool g_hooked = [] {
 
 }  // namespace
 
+// ---- 5. What the rest of user/ reaches through window_internal.h ----
+
 Window* Find(HWND handle) { return Get().windows.Find(handle); }
 
 Window& Desktop() {
@@ -460,6 +481,8 @@ namespace user = platform::user;
 namespace gdi = platform::gdi;
 
 extern "C" {
+
+// ---- 6. Win32: classes, creation and destruction ----
 
 // Registers a window class; a name already taken fails.
 ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
@@ -549,6 +572,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     return TRUE;
 }
 
+// ---- 7. Win32: queries, longs, messages and the default procedure ----
+
 BOOL WINAPI IsWindow(HWND window) { return user::Find(window) != nullptr; }
 
 // Visible when it and every parent are.
@@ -627,6 +652,8 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
 LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
+
+// ---- 8. Win32: position, size, visibility, enabling and coordinates ----
 
 // Moves, sizes, restacks, shows or hides a window; WM_MOVE and WM_SIZE follow a change. A new
 // size keeps the pixels that still fit and fills the rest with the background.
@@ -807,6 +834,8 @@ HWND WINAPI WindowFromPoint(POINT point) {
     return current->handle;
 }
 
+// ---- 9. Win32: focus, capture and timers ----
+
 // Moves the keyboard focus: WM_KILLFOCUS to the old window, WM_SETFOCUS to the new one.
 HWND WINAPI SetFocus(HWND window) {
     user::State& state = user::Get();
@@ -872,6 +901,8 @@ BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
                return timer.window == window && timer.id == id;
            }) != 0;
 }
+
+// ---- 10. Win32: window DCs, then the platform's own entries ----
 
 // A DC of the window's pixels (null window: the screen).
 HDC WINAPI GetDC(HWND window) {
