@@ -32,7 +32,8 @@ peer_runs.time_calls(calls, 7)
 PY
 
 filter='^(BM_AdjustRGB/bits:24/mask:0/reuse:[01]|BM_PlainAddClamp/bits:24/reuse:[01])$'
-peer_rounds cv2_add.py --benchmark_filter="$filter"
+# One warm-up call first, as the peer gets: the first call at a new size touches fresh memory.
+peer_rounds cv2_add.py --benchmark_filter="$filter" --benchmark_min_warmup_time=0.1
 
 $py - "$work" "$rounds" <<'PY'
 import statistics, sys

@@ -61,7 +61,8 @@ peer_runs.time_calls(calls, 5)
 PY
 
 filter="^BM_Colour/op:[0-9]/bits:($bits)/mask:[01]/reuse:[01]\$"
-peer_rounds cv2_colour.py --benchmark_filter="$filter" --benchmark_min_time=0.2
+# One warm-up call first, as the peer gets: the first call at a new size touches fresh memory.
+peer_rounds cv2_colour.py --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_min_warmup_time=0.1
 
 $py - "$work" "$rounds" "$bits" <<'PY'
 import statistics, sys

@@ -67,7 +67,10 @@ peer_runs.time_calls(calls, 5)
 PY
 
 filter="^(BM_[A-Za-z]+/bits:($bits)/reuse:[01]|BM_CompareItself.*|BM_Memcmp.*)\$"
-peer_rounds cv2_compose.py --benchmark_filter="$filter" --benchmark_min_time=0.2
+# One warm-up call first, as the peer gets: the first call at a new size touches fresh memory
+# (for 64 MB results some 200 ms of page zeroing, once per process), which one timed iteration
+# of a 250 ms benchmark would otherwise report as its whole figure.
+peer_rounds cv2_compose.py --benchmark_filter="$filter" --benchmark_min_time=0.2 --benchmark_min_warmup_time=0.1
 
 $py - "$work" "$rounds" <<'PY'
 import statistics, sys

@@ -6,9 +6,11 @@
 #include <span>
 #include <type_traits>
 
+#include "effects/colour/adjust_rgb_matrix_vector.h"
 #include "effects/colour/word_table.h"
 #include "effects/frame/colour_matrix.h"
 #include "effects/pictures/codecs.h"
+#include "effects/pictures/vector_level.h"
 #include "host/plugin_abi.h"
 
 namespace vimo {
@@ -59,6 +61,20 @@ struct MatrixOp {
             }
         }
         int32_t x = from;
+#ifdef VIMO_HAVE_HWY
+        if constexpr (!std::is_same_v<F, Pixel16>) {
+            if (mix.Narrow() && VectorLevelInUse() != VectorLevel::kSse2) {
+                int32_t m[3][3];
+                for (int i = 0; i < 3; ++i) {
+                    for (int j = 0; j < 3; ++j) {
+                        m[i][j] = int32_t(mix.Element(i, j));
+                    }
+                }
+                x += MatrixColumnsVector(F::kBytes * 8, m, in + ptrdiff_t(x) * F::kBytes, out + ptrdiff_t(x) * F::kBytes,
+                                         to - x + 1);
+            }
+        }
+#endif
         if (mix.Short()) {
             x = Blocks<F, int16_t>(in, out, x, to);
         } else if (mix.Narrow()) {

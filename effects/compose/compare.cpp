@@ -2,6 +2,7 @@
 // run, then lock them (3, 41). The difference map clears and sets LastError the same way, with 5
 // for its result, so that a caller can tell each of its failures apart.
 #include "effects/compose/compare.h"
+#include "effects/compose/difference_vector.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_copy.h"
+#include "effects/pictures/vector_level.h"
 
 namespace vimo {
 
@@ -80,10 +82,16 @@ void DifferenceRows(const LockedPicture& a, const LockedPicture& b, const Locked
 
 inline uint32_t MapColour(uint32_t a, uint32_t b) { return a == b ? kDifferenceSame : kDifferenceDiffer; }
 
-// The shared columns of one row in format F: blocks of colour words compared word by word.
+// The shared columns of one row in format F: vectors where the processor has them, then blocks
+// of colour words compared word by word.
 template <typename F>
 void SharedColumns(const uint8_t* rowA, const uint8_t* rowB, uint8_t* out, int32_t count) {
     int32_t x = 0;
+#ifdef VIMO_HAVE_HWY
+    if (VectorLevelInUse() != VectorLevel::kSse2) {
+        x = DifferenceColumnsVector(F::kBytes * 8, rowA, rowB, out, count);
+    }
+#endif
     if constexpr (std::is_same_v<F, Pixel24>) {
         // Each pixel's three bytes compared within a four-byte load; a block is taken only when a
         // pixel follows it in the row, so that the last load stays inside the row.

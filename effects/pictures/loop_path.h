@@ -5,15 +5,27 @@
 
 #include <cstdint>
 
+#include "effects/pictures/vector_level.h"
+
 namespace vimo {
 
 enum class LoopPath : uint8_t { None, Codec, Formats, Vector };
 
 namespace loops {
 inline LoopPath lastPath = LoopPath::None;
+inline VectorLevel lastVectorLevel = VectorLevel::kSse2;
 }  // namespace loops
 
 inline void NoteLoopPath(LoopPath path) { loops::lastPath = path; }
+
+// A vector loop notes the level it was compiled for.
+inline void NoteVectorLoop(VectorLevel level) {
+    loops::lastPath = LoopPath::Vector;
+    loops::lastVectorLevel = level;
+}
+
+// The level of the vector loop that ran last.
+inline VectorLevel LastVectorLevel() { return loops::lastVectorLevel; }
 
 // The path noted last, and None again until the next pass notes one.
 inline LoopPath TakeLoopPath() {

@@ -61,8 +61,24 @@ inline vimo::LoopPath SharedFormatPath(std::initializer_list<int32_t> depths) {
     return shared ? vimo::LoopPath::Formats : vimo::LoopPath::Codec;
 }
 
+// Runs `body(level)` at every vector level the machine has, SSE2 first, with the loops limited
+// to that level; the limit is lifted afterwards.
+inline void ForEachVectorLevel(const std::function<void(vimo::VectorLevel)>& body) {
+    for (int level = 0; level <= int(vimo::BestVectorLevel()); ++level) {
+        vimo::LimitVectorLevel(vimo::VectorLevel(level));
+        body(vimo::VectorLevel(level));
+    }
+    vimo::LimitVectorLevel(vimo::BestVectorLevel());
+}
+
+// The path of a typed loop that has vector forms: the vector loop above SSE2.
+inline vimo::LoopPath TypedPathAt(vimo::VectorLevel level) {
+    return level == vimo::VectorLevel::kSse2 ? vimo::LoopPath::Formats : vimo::LoopPath::Vector;
+}
+
 // Runs `fast` and `reference` into two fresh results of width × height × depth and compares
-// their bytes; `fast` must have taken the loop `path`, or the comparison proves nothing.
+// their bytes; `fast` must have taken the loop `path` (a vector loop at the level in use), or the
+// comparison proves nothing.
 template <typename Fast, typename Reference>
 void ExpectSameResult(int32_t width, int32_t height, int32_t depth, vimo::LoopPath path, const Fast& fast,
                       const Reference& reference, const std::string& what) {
@@ -73,6 +89,9 @@ void ExpectSameResult(int32_t width, int32_t height, int32_t depth, vimo::LoopPa
     vimo::TakeLoopPath();
     fast(a);
     EXPECT_EQ(vimo::TakeLoopPath(), path) << what;
+    if (path == vimo::LoopPath::Vector) {
+        EXPECT_EQ(vimo::LastVectorLevel(), vimo::VectorLevelInUse()) << what;
+    }
     reference(b);
     const rt::ObjectRef first = rt::ObjectRef::adopt(a.Detach());
     const rt::ObjectRef second = rt::ObjectRef::adopt(b.Detach());

@@ -181,7 +181,9 @@ TEST(AdjustRgbMatrix, LoopsMatchTheFormulaThroughTheCodecLoop) {
         [&](std::mt19937& rng) {
             const auto [mix, formula] = make(rng);
             return std::pair{vimo::MatrixMaskOp{mix}, formula};
-        });
+        },
+        // Narrow matrices of 24- and 32-bit pictures are mixed by vectors.
+        [](const vimo::MatrixOp& op, int32_t depth) { return op.mix.Narrow() && depth != 16; });
 }
 
 }  // namespace

@@ -231,9 +231,15 @@ void ExpectSameBytes(const vimo::LockedPicture& source, vimo::LoopPath path, con
 // frame picks for `fast` (the operation's own op) give the bytes the codec loop gives with
 // `reference` (the formula written out). `make(rng)` returns a {fast, reference} pair. Sources
 // of 16 to 32 bits (with byte masks) take the typed loops; the others take the codec loop, where
-// the comparison still sets the operation's op against the formula.
-template <typename MakeSelectionOps, typename MakeMaskOps>
-void ExpectLoopsMatchTheCodecLoop(uint32_t seed, const MakeSelectionOps& selectionOps, const MakeMaskOps& maskOps) {
+// the comparison still sets the operation's op against the formula. `vectorised(op, depth)` says
+// where a selection op has vector loops: those run at every level the machine has.
+struct NoVectorLoops {
+    template <typename Op>
+    bool operator()(const Op&, int32_t) const { return false; }
+};
+template <typename MakeSelectionOps, typename MakeMaskOps, typename Vectorised = NoVectorLoops>
+void ExpectLoopsMatchTheCodecLoop(uint32_t seed, const MakeSelectionOps& selectionOps, const MakeMaskOps& maskOps,
+                                  const Vectorised& vectorised = {}) {
     std::mt19937 rng(seed);
     for (int32_t depth : {16, 24, 32, 8, 4}) {
         for (int32_t width : {1, 15, 16, 17, 50}) {
@@ -248,11 +254,15 @@ void ExpectLoopsMatchTheCodecLoop(uint32_t seed, const MakeSelectionOps& selecti
                                                              : vimo::Selection{std::min(x0, x1), std::min(y0, y1),
                                                                                std::max(x0, x1), std::max(y0, y1)};
                 const auto ops = selectionOps(rng);
-                ExpectSameBytes(
-                    source, fxtest::SharedFormatPath({depth}),
-                    [&](vimo::LockedPicture& r) { vimo::RunSelectionLoop(source, r, selection, ops.first); },
-                    [&](vimo::LockedPicture& r) { vimo::SelectionLoopReference(source, r, selection, ops.second); },
-                    what);
+                const vimo::LoopPath typed = fxtest::SharedFormatPath({depth});
+                fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                    const bool vector = typed == vimo::LoopPath::Formats && vectorised(ops.first, depth);
+                    ExpectSameBytes(
+                        source, vector ? fxtest::TypedPathAt(level) : typed,
+                        [&](vimo::LockedPicture& r) { vimo::RunSelectionLoop(source, r, selection, ops.first); },
+                        [&](vimo::LockedPicture& r) { vimo::SelectionLoopReference(source, r, selection, ops.second); },
+                        what + " at " + vimo::VectorLevelName(level));
+                });
             }
             for (int32_t maskDepth : {32, 16, 24, 8, 1}) {
                 const rt::ObjectRef maskPicture = fxtest::RandomPicture(width, 4, maskDepth, rng);

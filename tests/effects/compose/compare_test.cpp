@@ -148,7 +148,8 @@ TEST(Compare, FastPathsMatchTheCodecPaths) {
     std::mt19937 rng(77);
     int same = 0, differ = 0;
     for (const int32_t bits : {16, 24, 32, 8, 4, 1}) {
-        for (const int32_t width : {1, 3, 17}) {
+        // 150: whole vectors of every level, then a tail.
+        for (const int32_t width : {1, 3, 17, 150}) {
             for (int round = 0; round < 12; ++round) {
                 const int32_t height = 1 + int32_t(rng() % 4);
                 const uint32_t tableLength = bits <= 8 ? 1u << bits : 0;
@@ -177,11 +178,16 @@ TEST(Compare, FastPathsMatchTheCodecPaths) {
                 vimo::LockedPicture c;
                 ASSERT_TRUE(c.Lock(other.get()));
                 const int32_t mapWidth = std::max(a.width(), c.width()), mapHeight = std::max(a.height(), c.height());
-                ExpectSameResult(
-                    mapWidth, mapHeight, 32, fxtest::SharedFormatPath({a.bitCount(), c.bitCount()}),
-                    [&](vimo::LockedPicture& r) { vimo::DifferenceLoop(a, c, r); },
-                    [&](vimo::LockedPicture& r) { vimo::DifferenceLoopReference(a, c, r); },
-                    std::to_string(bits) + " against " + std::to_string(otherBits));
+                const vimo::LoopPath typed = fxtest::SharedFormatPath({a.bitCount(), c.bitCount()});
+                fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                    ExpectSameResult(
+                        mapWidth, mapHeight, 32,
+                        typed == vimo::LoopPath::Formats ? fxtest::TypedPathAt(level) : typed,
+                        [&](vimo::LockedPicture& r) { vimo::DifferenceLoop(a, c, r); },
+                        [&](vimo::LockedPicture& r) { vimo::DifferenceLoopReference(a, c, r); },
+                        std::to_string(bits) + " against " + std::to_string(otherBits) + " at " +
+                            vimo::VectorLevelName(level));
+                });
             }
         }
     }
