@@ -97,6 +97,66 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Script);
 INSTANTIATE_TEST_SUITE_P(Tabulon, Script, ::testing::ValuesIn(Scripts()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+class Picture {
+public:
+    explicit Picture(const fs::path& path) {
+        std::string error;
+        EXPECT_TRUE(rt::LoadImageFile(path.string(), rt::LoadOptions{}, &dib_, &error)) << error;
+    }
+    uint32_t at(int32_t x, int32_t y) const {
+        uint32_t colour = 0xDEADBEEF;
+        EXPECT_TRUE(rt::DibPixel(dib_, x, y, &colour)) << x << ", " << y;
+        return colour;
+    }
+
+private:
+    std::vector<uint8_t> dib_;
+};
+
+uint32_t Shifted(uint32_t colour, int red, int green, int blue) {
+    auto channel = [](uint32_t value, int delta) { return uint32_t(std::clamp(int(value & 0xFF) + delta, 0, 255)); };
+    return channel(colour >> 16, red) << 16 | channel(colour >> 8, green) << 8 | channel(colour, blue);
+}
+
+// The demo's scripts, run on the photo the demo makes: the sample's cells show their colours,
+// picture, span and hidden row; the gallery's rows show the photo and the effects' results.
+TEST(TabulonDemo, SampleAndGalleryShowWhatTheyName) {
+    TabulonProcess tabulon;
+    const fs::path demo = fs::path(TABULON_DEMO);
+    ASSERT_EQ(tools_test::RunProcess({"/usr/bin/env", "python3", (demo / "make_photo.py").string(), "photo.png"},
+                                     tabulon.dir()).status, 0);
+    for (const char* script : {"sample.bas", "gallery.bas"}) {
+        const Finished ran = tabulon.run({"--script", (demo / script).string()});
+        ASSERT_EQ(ran.status, 0) << script << ": " << ran.err;
+    }
+    const Picture photo(tabulon.dir() / "photo.png");
+    const Picture sample(tabulon.dir() / "sample.png");
+    EXPECT_EQ(sample.at(270, 60), 0xFFE080u) << "amber";
+    EXPECT_EQ(sample.at(400, 60), 0x90E0A0u) << "green";
+    EXPECT_EQ(sample.at(550, 60), 0xA0C0FFu) << "blue";
+    EXPECT_EQ(sample.at(140, 71), 0xC00000u) << "the red border of 'all four'";
+    const uint32_t line = sample.at(430, 238);
+    EXPECT_NE(sample.at(430, 260), line) << "no column line inside the span of row 9";
+    EXPECT_EQ(sample.at(430, 260), sample.at(500, 260));
+    EXPECT_EQ(sample.at(60, 272), line) << "row 11 starts where row 9 ends: row 10 is hidden";
+    EXPECT_EQ(sample.at(60, 294), line);
+    EXPECT_NE(sample.at(60, 283), line);
+    for (int32_t y = 0; y < 64; y += 9) {
+        for (int32_t x = 0; x < 96; x += 11) {
+            EXPECT_EQ(sample.at(133 + x, 117 + y), photo.at(x, y)) << "the sample's picture at " << x << ", " << y;
+        }
+    }
+    const Picture gallery(tabulon.dir() / "gallery.png");
+    auto result = [&](int row, int32_t x, int32_t y) { return gallery.at(453 + x, 29 + 70 * (row - 1) + y); };
+    for (int32_t y = 0; y < 64; y += 7) {
+        for (int32_t x = 0; x < 96; x += 5) {
+            EXPECT_EQ(result(1, x, y), photo.at(x, y)) << "the photo at " << x << ", " << y;
+            EXPECT_EQ(result(2, x, y), Shifted(photo.at(x, y), 70, 10, -60)) << "AdjustRGB at " << x << ", " << y;
+            EXPECT_EQ(result(9, x, y), photo.at(95 - x, 63 - y)) << "FlipRotate at " << x << ", " << y;
+        }
+    }
+}
+
 // A file that is not CSV text gets one message naming its line, exit status 2 and no picture.
 TEST(TabulonViewer, RefusesMalformedFilesNamingTheLine) {
     struct Case {
