@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "effects/colour/hsv_model.h"
+#include "effects/colour/hsv_statistics_vector.h"
 #include "effects/colour/parameters.h"
 #include "effects/colour/region_sums.h"
+#include "effects/pictures/codecs.h"
+#include "effects/pictures/vector_level.h"
 #include "host/plugin_abi.h"
 
 namespace vimo {
@@ -90,6 +94,41 @@ struct HsvSums {
             saturation += double(largest - smallest) / largest;
         }
         channels(colour);
+    }
+    // 24- and 32-bit runs take their terms from vectors where the processor has them. Every
+    // partial brightness sum is a multiple of 1/256 below 2^45, exact in a double, so adding a
+    // block's largest channels at once gives the same sum; the saturation terms, which round,
+    // are still added one by one in order.
+    static constexpr bool kOwnRun = true;
+    template <typename F>
+    void Run(const uint8_t* row, int32_t from, int32_t to) {
+#ifdef VIMO_HAVE_HWY
+        if constexpr (!std::is_same_v<F, Pixel16>) {
+            if (VectorLevelInUse() != VectorLevel::kSse2) {
+                double terms[kHsvTermsBlock];
+                while (from <= to) {
+                    uint64_t sums[4] = {0, 0, 0, 0};
+                    const int32_t done = HsvTermsVector(F::kBytes * 8, row + ptrdiff_t(from) * F::kBytes,
+                                                        std::min(kHsvTermsBlock, to - from + 1), terms, sums);
+                    if (done == 0) {
+                        break;
+                    }
+                    channels.red += sums[0];
+                    channels.green += sums[1];
+                    channels.blue += sums[2];
+                    channels.count += done;
+                    brightness += double(sums[3]) / 256.0;
+                    for (int32_t i = 0; i < done; ++i) {
+                        saturation += terms[i];
+                    }
+                    from += done;
+                }
+            }
+        }
+#endif
+        for (int32_t x = from; x <= to; ++x) {
+            (*this)(F::Read(row + ptrdiff_t(x) * F::kBytes));
+        }
     }
 };
 

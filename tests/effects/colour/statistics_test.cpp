@@ -208,13 +208,20 @@ TEST(Statistics, RegionLoopsMatchTheCodecLoop) {
     }
 }
 
-// The sums of a selection through the specialised loops (block lanes) and the codec loop.
+// The sums of a selection through the specialised loops (block lanes; a vector loop where
+// `path` says so) and the codec loop.
 template <typename Sums>
-std::pair<Sums, Sums> BothSums(const rt::ObjectRef& picture, const vimo::Selection& selection, const Sums& start) {
+std::pair<Sums, Sums> BothSums(const rt::ObjectRef& picture, const vimo::Selection& selection, const Sums& start,
+                               vimo::LoopPath path = vimo::LoopPath::Formats) {
     vimo::LockedPicture source;
     EXPECT_TRUE(source.Lock(picture.get()));
     Sums fast = start, reference = start;
+    vimo::TakeLoopPath();
     vimo::RunScanLoop(source, selection, fast);
+    EXPECT_EQ(vimo::TakeLoopPath(), path);
+    if (path == vimo::LoopPath::Vector) {
+        EXPECT_EQ(vimo::LastVectorLevel(), vimo::VectorLevelInUse());
+    }
     vimo::ScanLoopReference(source, selection, reference);
     return {fast, reference};
 }
@@ -245,6 +252,16 @@ TEST(Statistics, BlockSumsMatchTheCodecLoop) {
                 const auto [fastDistance, referenceDistance] =
                     BothSums(picture, selection, vimo::ContrastSums(center));
                 ExpectSameSums(fastDistance.sums, referenceDistance.sums, what + ", centre " + std::to_string(center));
+                // The HSV sums by vectors at every level (24 and 32 bits), their doubles exact.
+                fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                    const auto [fastHsv, referenceHsv] = BothSums(
+                        picture, selection, vimo::HsvSums{},
+                        depth == 16 ? vimo::LoopPath::Formats : fxtest::TypedPathAt(level));
+                    const std::string at = what + " at " + vimo::VectorLevelName(level);
+                    ExpectSameSums(fastHsv.channels, referenceHsv.channels, at);
+                    EXPECT_EQ(fastHsv.brightness, referenceHsv.brightness) << at;
+                    EXPECT_EQ(fastHsv.saturation, referenceHsv.saturation) << at;
+                });
             }
         }
     }
