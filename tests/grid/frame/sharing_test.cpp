@@ -184,5 +184,37 @@ TEST_F(GridSharing, LockedDrawingShowsChangesOnlyOnceUnlocked) {
     EXPECT_EQ(PixelAt(*grid, x, y), 0xFF0000u);  // wrappers never repaint
 }
 
+// Pixels of the control window's rectangle [left, right) x [top, bottom) that are not white.
+int Inked(const rt::Control& grid, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint32_t> pixels = grid.windowPixels(&width, &height);
+    int inked = 0;
+    for (int32_t y = top; y < bottom; ++y) {
+        for (int32_t x = left; x < right; ++x) {
+            inked += pixels[size_t(y) * size_t(width) + size_t(x)] != 0xFFFFFFu ? 1 : 0;
+        }
+    }
+    return inked;
+}
+
+TEST_F(GridSharing, AStylesNewFontSizeShowsOnlyAfterMutate) {
+    auto grid = MakeGrid();
+    GiveData(*grid);
+    Assign(grid->value(), "RowHeight", {Int(1)}, Int(60));
+    Assign(grid->value(), "CellText", {Int(1), Int(1)}, Str("W"));
+    grid->paint();
+    // Cell (1, 1) less its grid lines: x 1..60, y 17..76.
+    const int small = Inked(*grid, 1, 17, 61, 76);
+    EXPECT_GT(small, 0);
+    Value style = Call(grid->value(), "GetDefaultStyle");
+    Set(style, "FontSize", Int(30));
+    grid->paint();
+    EXPECT_EQ(Inked(*grid, 1, 17, 61, 76), small);
+    Call(style, "Mutate");
+    grid->paint();
+    EXPECT_GT(Inked(*grid, 1, 17, 61, 76), 3 * small);
+}
+
 }  // namespace
 }  // namespace gridtest
