@@ -64,6 +64,14 @@ TEST_F(Lifecycle, OpenPaintScrollAndCloseGiveEverythingBack) {
     EXPECT_EQ(grid->areaWidth, 199);
     EXPECT_EQ(created, 1);
     EXPECT_EQ(resized, 1);
+    // Three columns of (199 + 1) / 3: column 1's right line at x 66, row 1's bottom at y 32.
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint32_t> pixels = control->windowPixels(&width, &height);
+    ASSERT_EQ(width, 215);
+    EXPECT_EQ(pixels[20 * width + 66], 0x808080u);
+    EXPECT_EQ(pixels[32 * width + 10], 0x808080u);
+    EXPECT_EQ(pixels[20 * width + 10], 0xFFFFFFu);
     control->paint();
     EXPECT_EQ(created, 1);
     EXPECT_EQ(resized, 1);  // later paints do not lay out at run time
