@@ -111,6 +111,27 @@ TEST_F(Lifecycle, EachWheelNotchScrollsOneRow) {
     }
 }
 
+TEST_F(Lifecycle, ScrollValuesSetFromBasicAreClampedOnceTheGridIsPainted) {
+    int scrolled = 0;
+    auto control = MakeGrid({{"OnVScoll", [&](std::vector<rt::Value>&) { ++scrolled; return rt::Value::nil(); }}});
+    control->open();
+    rt::Host& host = rt::Host::get();
+    host.setProperty(control->value(), "Rows", rt::Value::integerValue(100));
+    host.setProperty(control->value(), "VScrollValue", rt::Value::integerValue(30));
+    EXPECT_EQ(host.getProperty(control->value(), "VScrollValue").value.integer, 1);  // before the first paint
+    control->paint();
+    const int64_t maximum = State(*control)->vBar->Max();
+    struct Case {
+        int64_t value, expected;
+    };
+    for (const Case& c : {Case{30, 30}, Case{0, 1}, Case{10000, maximum}}) {
+        host.setProperty(control->value(), "VScrollValue", rt::Value::integerValue(c.value));
+        EXPECT_EQ(host.getProperty(control->value(), "VScrollValue").value.integer, c.expected) << c.value;
+    }
+    EXPECT_EQ(scrolled, 3);
+    control->close();
+}
+
 TEST_F(Lifecycle, StateChangesReachTheBarsAndTheLayout) {
     auto control = MakeGrid();
     control->open();
