@@ -12,7 +12,7 @@
 #include "grid/view/layout.h"
 #include "grid/view/scrollbar.h"
 #include "host/host_routines.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace {
 
