@@ -9,6 +9,7 @@
 
 #include "effects/colour/adjust_rgb_matrix_vector.h"
 #include "effects/pictures/vector_kernel.h"
+#include "effects/pictures/vector_planes-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vimo {
@@ -36,12 +37,8 @@ int32_t MixColumns(const int32_t (&m)[3][3], const uint8_t* HWY_RESTRICT in, uin
     };
     int32_t x = 0;
     for (; count - x >= n; x += n) {
-        hn::Vec<decltype(d8)> b8, g8, r8, a8;
-        if constexpr (kBytes == 3) {
-            hn::LoadInterleaved3(d8, in + ptrdiff_t(x) * 3, b8, g8, r8);
-        } else {
-            hn::LoadInterleaved4(d8, in + ptrdiff_t(x) * 4, b8, g8, r8, a8);
-        }
+        hn::Vec<decltype(d8)> b8, g8, r8;
+        LoadPlanes<kBytes>(d8, in + ptrdiff_t(x) * kBytes, b8, g8, r8);
         const auto r = hn::BitCast(d32, hn::PromoteTo(hn::RebindToUnsigned<decltype(d32)>(), r8));
         const auto g = hn::BitCast(d32, hn::PromoteTo(hn::RebindToUnsigned<decltype(d32)>(), g8));
         const auto b = hn::BitCast(d32, hn::PromoteTo(hn::RebindToUnsigned<decltype(d32)>(), b8));

@@ -9,6 +9,7 @@
 
 #include "effects/colour/hsv_statistics_vector.h"
 #include "effects/pictures/vector_kernel.h"
+#include "effects/pictures/vector_planes-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vimo {
@@ -27,12 +28,8 @@ int32_t Terms(const uint8_t* HWY_RESTRICT pixels, int32_t count, double* HWY_RES
     const auto one = hn::Set(d32, 1);
     int32_t x = 0;
     for (; count - x >= n; x += n) {
-        hn::Vec<decltype(d8)> b8, g8, r8, a8;
-        if constexpr (kBytes == 3) {
-            hn::LoadInterleaved3(d8, pixels + ptrdiff_t(x) * 3, b8, g8, r8);
-        } else {
-            hn::LoadInterleaved4(d8, pixels + ptrdiff_t(x) * 4, b8, g8, r8, a8);
-        }
+        hn::Vec<decltype(d8)> b8, g8, r8;
+        LoadPlanes<kBytes>(d8, pixels + ptrdiff_t(x) * kBytes, b8, g8, r8);
         const auto r = hn::PromoteTo(d32, r8), g = hn::PromoteTo(d32, g8), b = hn::PromoteTo(d32, b8);
         const auto largest = hn::Max(r, hn::Max(g, b));
         const auto smallest = hn::Min(r, hn::Min(g, b));
