@@ -7,7 +7,9 @@
 #include <span>
 #include <type_traits>
 
+#include "effects/colour/average_rgb_vector.h"
 #include "effects/colour/channel_tables.h"
+#include "effects/pictures/vector_level.h"
 #include "host/plugin_abi.h"
 
 namespace vimo {
@@ -52,6 +54,12 @@ struct AverageOp {
                 blockDivisor[lane] = divisor[lane % F::kBytes];
             }
             int32_t x = from;
+#ifdef VIMO_HAVE_HWY
+            if (VectorLevelInUse() != VectorLevel::kSse2) {
+                x += AverageColumnsVector(F::kBytes * 8, base, divisor, in + ptrdiff_t(x) * F::kBytes,
+                                          out + ptrdiff_t(x) * F::kBytes, to - x + 1);
+            }
+#endif
             for (; to - x + 1 >= loops::kBlock; x += loops::kBlock) {
                 Block<kLanes>(in + ptrdiff_t(x) * F::kBytes, out + ptrdiff_t(x) * F::kBytes, blockBase, blockDivisor);
             }

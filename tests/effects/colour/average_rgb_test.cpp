@@ -109,7 +109,9 @@ TEST(AverageRgb, ComputedLoopsMatchTheFormulaThroughTheCodecLoop) {
         [&](std::mt19937& rng) {
             const Made m = make(rng);
             return std::pair{vimo::TableBlend255Op{&tables.back()}, m.formula};
-        });
+        },
+        // 24- and 32-bit runs are averaged by vectors.
+        [](const vimo::AverageOp&, int32_t depth) { return depth != 16; });
 }
 
 }  // namespace
