@@ -67,7 +67,10 @@ int32_t GetRowHeight(REALcontrolInstance instance, int32_t y) {
 // A row taller than any before makes the surface grow with it.
 void SetRowHeight(REALcontrolInstance instance, int32_t y, int32_t value) {
     GridState* grid = GridOf(instance);
-    if (grid->matrix != nullptr && content::SetRowHeight(grid->matrix, y, value) == content::HeightChange::TallestGrew) {
+    if (grid->matrix == nullptr) {
+        return;
+    }
+    if (content::SetRowHeight(grid->matrix, y, value) == content::HeightChange::TallestGrew) {
         ResizeSurface(grid);
     }
 }

@@ -51,7 +51,8 @@ void SetCountedColour(REALcontrolInstance instance, intptr_t, uint32_t value) {
 constexpr auto SetHeaderBackColor = &SetCountedColour<&GridState::HeaderBackColor, &GridState::HasHeaderBackColor>;
 constexpr auto SetSelectionColor = &SetCountedColour<&GridState::SelectionColor, &GridState::HasSelectionColor>;
 constexpr auto SetGridLineColor = &SetCountedColour<&GridState::GridLineColor, &GridState::HasCellGridLineColor>;
-constexpr auto SetOutOfBoundsGridLineColor = &SetCountedColour<&GridState::OutOfBoundsGridLineColor, &GridState::HasOutOfBoundsGridLineColor>;
+constexpr auto SetOutOfBoundsGridLineColor =
+    &SetCountedColour<&GridState::OutOfBoundsGridLineColor, &GridState::HasOutOfBoundsGridLineColor>;
 constexpr auto SetBackColor = &SetCountedColour<&GridState::BackColor, &GridState::HasBackColor>;
 
 // The flags that decide which colours count.

@@ -80,8 +80,8 @@ TEST_F(Companions, TextIndentsAndAlignment) {
     }
     const struct {
         int64_t set, stored, read;
-    } alignments[] = {{-1, 2, -1}, {10, 0x8020, 10}, {0, 0, 0}, {1, 1, 1}, {20, 20, 20}, {2, 2, -1}, {0x8020, 0x8020, 10},
-                      {77, 77, 77}};
+    } alignments[] = {{-1, 2, -1}, {10, 0x8020, 10}, {0, 0, 0},         {1, 1, 1},
+                      {20, 20, 20}, {2, 2, -1},      {0x8020, 0x8020, 10}, {77, 77, 77}};
     for (const auto& c : alignments) {
         Set(cell, "Alignment", Int(c.set));
         EXPECT_EQ(tabulon::CellAt(Matrix(), 1, 0)->alignment, c.stored) << c.set;
