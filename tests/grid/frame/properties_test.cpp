@@ -143,6 +143,23 @@ TEST_F(GridProperties, RowsCutTheSelectionAndSayWhenItChanged) {
     }
 }
 
+// From host 5.5 the handlers come with the open step, before it with the construction.
+TEST_F(GridProperties, EventHandlersArriveAtConstructionBeforeFiveFiveAndAtOpenFromIt) {
+    for (double version : {5.0, 5.5}) {
+        host_->setVersion(version);
+        SelectionLog log;
+        auto grid = MakeGrid(log.events());
+        State(*grid)->SelectedRow = State(*grid)->SelectedRowEnd = 3;
+        Set(grid->value(), "Rows", Int(2));
+        EXPECT_EQ(log.calls.size(), version < 5.5 ? 1u : 0u) << version;
+        GiveData(*grid);
+        Set(grid->value(), "Rows", Int(5));
+        State(*grid)->SelectedRow = State(*grid)->SelectedRowEnd = 4;
+        Set(grid->value(), "Rows", Int(1));
+        EXPECT_EQ(log.calls.size(), version < 5.5 ? 2u : 1u) << version;
+    }
+}
+
 TEST_F(GridProperties, RowsBelowTheFirstRowShownScrollBackToTheTop) {
     auto grid = MakeGrid();
     State(*grid)->VScrollValue = 6;
