@@ -48,6 +48,18 @@ bool CreationRefused() {
     return false;
 }
 
+bool g_refusedPending = false;
+RefusedPicture g_refused;
+
+// Records a plan that failed for the byte limit alone.
+void NoteIfOverLimit(int32_t width, int32_t height, int32_t depth, uint32_t tableEntries) {
+    DibLayout layout;
+    if (PlanDib(width, height, depth, tableEntries, UINT64_MAX, &layout)) {
+        g_refused = {layout.totalBytes - layout.pixelOffset, width, height};
+        g_refusedPending = true;
+    }
+}
+
 // The bytes of one stored row of a new picture: white for 16/24/32 bits, index 0 otherwise;
 // the row's padding stays zero.
 void FillBlankRow(uint8_t* row, const DibLayout& layout) {
@@ -213,7 +225,11 @@ REALpicture CreatePicture(int32_t width, int32_t height, int32_t depth, const st
         return nullptr;
     }
     DibLayout layout;
-    if (!PlanDib(width, height, depth, uint32_t(table.size()), PictureByteLimit(), &layout) || CreationRefused()) {
+    if (!PlanDib(width, height, depth, uint32_t(table.size()), PictureByteLimit(), &layout)) {
+        NoteIfOverLimit(width, height, depth, uint32_t(table.size()));
+        return nullptr;
+    }
+    if (CreationRefused()) {
         return nullptr;
     }
     return MakePicture(layout, [&](uint8_t* dib) {
@@ -233,6 +249,15 @@ REALpicture CreatePictureFromDib(const std::vector<uint8_t>& packedDib) {
         return nullptr;
     }
     return MakePicture(layout, [&](uint8_t* dib) { std::memcpy(dib, packedDib.data(), layout.totalBytes); });
+}
+
+bool TakeRefusedPicture(RefusedPicture* refused) {
+    const bool pending = g_refusedPending;
+    if (pending) {
+        *refused = g_refused;
+    }
+    g_refusedPending = false;
+    return pending;
 }
 
 bool IsPicture(REALobject object) { return PictureDataOf(object) != nullptr; }

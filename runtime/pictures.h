@@ -21,6 +21,15 @@ bool IsPicture(REALobject object);
 void SetPictureByteLimit(uint64_t bytes);
 uint64_t PictureByteLimit();
 
+// The latest picture refused for the byte limit alone (its would-be pixel bytes and sides), kept
+// until taken so that a tool can say why a call failed; false when there was none.
+struct RefusedPicture {
+    uint64_t bytes = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+bool TakeRefusedPicture(RefusedPicture* refused);
+
 // unlockPictureDescription calls that had no lock to give back, since the process started.
 size_t UnbalancedPictureUnlocks();
 

@@ -136,7 +136,11 @@ TEST_F(VimoTest, AdjustRgbChangesTheSelectionOnlyAtEveryDepth) {
         const Finished run = Vimo({Path("in.bmp"), "Vimo_AdjustRGB(rect(1, 1, 2, 5), 20, 20, -210)", "-o", Path("out.bmp")});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "");
+        // Only the indexed picture's 16-bit result is worth a note.
+        EXPECT_EQ(run.err, c.indexed ? "vimo: note: Vimo_AdjustRGB(rect(1, 1, 2, 5), 20, 20, -210): an indexed or grey "
+                                       "picture gives a 16-bit (5-5-5) result: each channel keeps its top five bits, "
+                                       "white 255 becomes 248\n"
+                                     : "");
         const std::vector<uint8_t> out = Load("out.bmp");
         EXPECT_EQ(BitCount(out), c.resultDepth);
         for (int32_t y = 0; y < 3; ++y) {
@@ -271,10 +275,12 @@ TEST_F(VimoTest, ByRefArgumentsArePrintedUnderTheirNames) {
     const Finished run = Vimo({Path("in.bmp"), "Vimo_GetAverageRGB(nil, ?, ?, ?)"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "red = 10\ngreen = 20\nblue = 30\n");
-    // A failing measurement leaves its outputs as they were (0); the code is there to be asked for.
+    // A failing measurement is a failure, not a result: its outputs are not printed, the calls
+    // after it do not run.
     const Finished failed = Vimo({Path("in.bmp"), "Vimo_GetAverageRGB(rect(-9, 0, 1, 1), ?, ?, ?)", "Vimo_GetLastError()"});
-    EXPECT_EQ(failed.status, 0) << failed.err;
-    EXPECT_EQ(failed.out, "red = 0\ngreen = 0\nblue = 0\nresult = 29\n");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, "error 29: Color Error: invalid selection\n");
 
     SavePicture("pink.bmp", 1, 1, 24, [](int32_t, int32_t) { return 0xFF0080u; });
     const Finished hsv = Vimo({Path("pink.bmp"), "Vimo_GetAverageHSV(nil, ?, ?, ?)"});

@@ -1,6 +1,8 @@
 // vimo: loads a picture file (or captures the desktop), applies the effects plug-in's methods
 // to it one CALL after the other, as BASIC code would call them, and saves the last picture.
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -9,17 +11,25 @@
 
 #include "runtime/runtime.h"
 #include "runtime/image_files.h"
+#include "runtime/pictures.h"
 #include "tools/vimo/options.h"
+#include "tools/vimo/progress.h"
+#include "tools/vimo/reference.h"
 #include "tools/vimo/session.h"
 
 namespace {
 
 constexpr int kRefused = 2;
-constexpr int kNilPicture = 1;
+constexpr int kFailed = 1;
 
 int Refuse(const std::string& message) {
     std::cerr << "vimo: " << message << "\n";
     return kRefused;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 // --plugin, else the library beside the executable, else the one the build made.
@@ -34,63 +44,147 @@ std::string PluginPath(const vimo::Options& options) {
     return VIMO_BUILD_PLUGIN;
 }
 
-void List() {
+// One registered declaration as --list prints it.
+std::string Listed(const rt::Host::Registration& entry) {
+    const std::string owner = entry.owner.empty() ? "" : entry.owner + ".";
+    if (entry.what == "method" || entry.what == "property") return owner + entry.declaration;
+    return entry.what + " " + owner + entry.declaration;
+}
+
+// Every declaration, or those containing `pattern` in any case.
+void List(const std::string& pattern) {
     for (const rt::Host::Registration& entry : rt::Host::get().registrations()) {
-        const std::string owner = entry.owner.empty() ? "" : entry.owner + ".";
-        if (entry.what == "method" || entry.what == "property") {
-            std::cout << owner << entry.declaration << "\n";
-        } else {
-            std::cout << entry.what << " " << owner << entry.declaration << "\n";
-        }
+        const std::string line = Listed(entry);
+        if (Lower(line).find(Lower(pattern)) != std::string::npos) std::cout << line << "\n";
     }
+}
+
+// The declarations registered under `name`, as --list prints them.
+std::vector<std::string> Declarations(const std::string& name) {
+    std::vector<std::string> found;
+    for (const rt::Host::Registration& entry : rt::Host::get().registrations()) {
+        const std::string declared = Lower(entry.declaration.substr(0, entry.declaration.find_first_of(" (")));
+        if (declared == Lower(name)) found.push_back(Listed(entry));
+    }
+    return found;
+}
+
+void PrintHelp(const vimo::CallHelp& entry, const std::string& heading) {
+    std::cout << heading << entry.name << "\n\n";
+    const std::vector<std::string> declarations = Declarations(entry.name);
+    for (const std::string& line : declarations) std::cout << "    " << line << "\n";
+    if (!declarations.empty()) std::cout << "\n";
+    std::cout << entry.text << "\n";
+}
+
+// --help CALL explains one call; --help all prints the whole reference (the README's).
+int Help(const std::string& call) {
+    if (Lower(call) == "all") {
+        std::cout << vimo::ReferenceConventions() << "\n";
+        for (const vimo::CallHelp& entry : vimo::CallReference()) {
+            std::cout << "\n";
+            PrintHelp(entry, "### ");
+        }
+        return 0;
+    }
+    const vimo::CallHelp* entry = vimo::FindCallHelp(call);
+    if (entry == nullptr) {
+        return Refuse("no call " + call + " (vimo --list shows the registered ones, vimo --help all explains them)");
+    }
+    PrintHelp(*entry, "");
+    return 0;
+}
+
+// The output's format and whether it goes to standard output.
+rt::ImageFormat OutputFormat(const std::string& path, bool* toStdout) {
+    *toStdout = path == "-" || (path.size() > 2 && path.compare(path.size() - 2, 2, ":-") == 0);
+    if (path == "-" || path == "png:-") return rt::ImageFormat::Png;
+    if (path == "bmp:-") return rt::ImageFormat::Bmp;
+    if (path == "jpg:-" || path == "jpeg:-") return rt::ImageFormat::Jpeg;
+    return rt::FormatOfPath(path);
+}
+
+bool Write(const std::string& path, const std::vector<uint8_t>& dib, const std::vector<uint8_t>& mask, int quality,
+           std::string* error) {
+    bool toStdout = false;
+    const rt::ImageFormat format = OutputFormat(path, &toStdout);
+    if (!toStdout) return rt::SaveImageFile(path, dib, mask, error, quality);
+    std::vector<uint8_t> file;
+    if (!rt::EncodeImage(format, dib, mask, quality, &file, error)) return false;
+    std::cout.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return std::cout.good() || (*error = "cannot write to standard output", false);
 }
 
 // Output and mask as the files ask; every check runs before the first file is written.
 int Save(const vimo::Options& options, const rt::ObjectRef& picture) {
     rt::Host& host = rt::Host::get();
     REALpicture mask = host.mask(picture.get(), false);
-    if (!options.saveMask.empty() && mask == nullptr) return Refuse("the last picture has no mask to save");
+    if (!options.saveMask.empty() && mask == nullptr) return Refuse("--save-mask: the last picture has no mask to save");
     const std::vector<uint8_t> maskDib = mask != nullptr ? host.pictureDib(mask) : std::vector<uint8_t>();
+    bool toStdout = false;
+    if (!options.output.empty() && mask != nullptr && OutputFormat(options.output, &toStdout) == rt::ImageFormat::Jpeg &&
+        options.saveMask.empty()) {
+        std::cerr << "vimo: note: " << options.output
+                  << ": JPEG holds no transparency; the picture's mask is left out (--save-mask keeps it)\n";
+    }
     std::string error;
-    if (!options.output.empty() && !rt::SaveImageFile(options.output, host.pictureDib(picture.get()), maskDib, &error)) {
+    if (!options.output.empty() && !Write(options.output, host.pictureDib(picture.get()), maskDib, options.quality, &error)) {
         return Refuse(options.output + ": " + error);
     }
-    if (!options.saveMask.empty() && !rt::SaveImageFile(options.saveMask, maskDib, {}, &error)) {
+    if (!options.saveMask.empty() && !Write(options.saveMask, maskDib, {}, options.quality, &error)) {
         return Refuse(options.saveMask + ": " + error);
     }
     return 0;
 }
 
 // The exit status when a step (a CALL, or the capture) ends the run; its lines printed first.
-std::optional<int> Ended(const vimo::Outcome& outcome, const std::string& step, vimo::Session& session) {
+std::optional<int> Ended(const vimo::Outcome& outcome, const std::string& step, bool* noted) {
     if (outcome.status == vimo::Outcome::Status::Refused) return Refuse(step + ": " + outcome.error);
-    for (const std::string& line : outcome.lines) std::cout << line << "\n";
-    if (outcome.status == vimo::Outcome::Status::NilPicture) {
+    if (outcome.status == vimo::Outcome::Status::Failed) {
         std::cout.flush();
-        std::cerr << session.lastError() << "\n";
-        return kNilPicture;
+        std::cerr << outcome.error << "\n";
+        return kFailed;
+    }
+    for (const std::string& line : outcome.lines) std::cout << line << "\n";
+    if (outcome.madeSixteenBits && !*noted) {
+        *noted = true;
+        std::cerr << "vimo: note: " << step
+                  << ": an indexed or grey picture gives a 16-bit (5-5-5) result: each channel keeps its top "
+                     "five bits, white 255 becomes 248\n";
     }
     return std::nullopt;
+}
+
+// A word that does not parse as a call but names a picture file: a second input.
+bool LooksLikeInput(const std::string& text) {
+    std::error_code error;
+    return rt::FormatOfPath(text) != rt::ImageFormat::None || std::filesystem::is_regular_file(text, error);
 }
 
 int Main(const std::vector<std::string>& args) {
     vimo::Options options;
     std::string error;
     if (!vimo::ParseOptions(args, &options, &error)) {
-        std::cerr << "vimo: " << error << "\n" << vimo::kUsage;
+        std::cerr << "vimo: " << error << "\nsee 'vimo --help'\n";
         return kRefused;
     }
-    if (options.help) {
+    if (options.version) {
+        std::cout << vimo::kVersion << "\n";
+        return 0;
+    }
+    if (options.help && options.helpCall.empty()) {
         std::cout << vimo::kUsage;
         return 0;
     }
     rt::Host& host = rt::Host::get();
     host.setMessageSink([](const std::string& message) { std::cout << message << "\n"; });
     if (!host.load(PluginPath(options), &error)) return Refuse(error);
+    if (options.help) return Help(options.helpCall);
     if (options.list) {
-        List();
+        List(options.listPattern);
         return 0;
     }
+    if (options.memoryLimit != 0) host.setPictureByteLimit(options.memoryLimit);
 
     vimo::Session session(options.depth);
     // With --capture a first rect(...) is the capture's rectangle; the rest are CALLs.
@@ -99,18 +193,28 @@ int Main(const std::vector<std::string>& args) {
     const bool hasCaptureRect = options.capture && !texts.empty() && vimo::Session::isRectangle(texts[0], &captureRect);
     if (hasCaptureRect) texts.erase(texts.begin());
     std::vector<rt::Expr> calls(texts.size());
-    bool returnsPicture = false;
+    bool returnsPicture = options.capture && texts.empty();
     for (size_t i = 0; i < calls.size(); ++i) {
         bool picture = false;
-        if (!session.prepare(texts[i], &calls[i], &picture, &error)) return Refuse(texts[i] + ": " + error);
+        if (!session.prepare(texts[i], &calls[i], &picture, &error)) {
+            if (LooksLikeInput(texts[i])) {
+                return Refuse(texts[i] + ": a second input; vimo reads one picture (a call takes another as @" +
+                              texts[i] + ")");
+            }
+            return Refuse(texts[i] + ": " + error);
+        }
         returnsPicture = returnsPicture || picture;
     }
-    if (returnsPicture && options.output.empty()) return Refuse("a call returns a picture: name the output with -o");
+    if (returnsPicture && options.output.empty()) {
+        return Refuse(options.capture && texts.empty() ? "--capture makes a picture: name the output with -o"
+                                                       : "a call returns a picture: name the output with -o");
+    }
 
     rt::ObjectRef picture;
+    bool noted = false;
     if (options.capture) {
         const std::optional<int> ended =
-            Ended(session.capture(hasCaptureRect ? &captureRect : nullptr), "--capture", session);
+            Ended(session.capture(hasCaptureRect ? &captureRect : nullptr), "--capture", &noted);
         if (ended) return *ended;
         picture = session.picture();
     } else if (!session.loadPicture(options.input, &picture, &error)) {
@@ -118,18 +222,23 @@ int Main(const std::vector<std::string>& args) {
     }
     if (!options.mask.empty()) {
         rt::ObjectRef mask;
-        if (!session.loadPicture(options.mask, &mask, &error)) return Refuse(error);
+        if (!session.loadPicture(options.mask, &mask, &error)) return Refuse("--mask " + error);
         // Width and height are the header's bytes 4 to 11.
         const std::vector<uint8_t> pictureDib = host.pictureDib(picture.get()), maskDib = host.pictureDib(mask.get());
         if (!std::equal(pictureDib.begin() + 4, pictureDib.begin() + 12, maskDib.begin() + 4)) {
-            return Refuse(options.mask + " is not the size of " + (options.capture ? "the capture" : options.input));
+            return Refuse("--mask " + options.mask + " is not the size of " +
+                          (options.capture ? "the capture" : options.input));
         }
         host.setMask(picture.get(), mask);
     }
     session.setPicture(picture);
 
+    vimo::Progress progress(calls.size());
     for (size_t i = 0; i < calls.size(); ++i) {
-        const std::optional<int> ended = Ended(session.run(calls[i]), texts[i], session);
+        progress.begin(i, texts[i]);
+        const vimo::Outcome outcome = session.run(calls[i]);
+        progress.end();
+        const std::optional<int> ended = Ended(outcome, texts[i], &noted);
         if (ended) return *ended;
     }
     return Save(options, session.picture());

@@ -5,11 +5,11 @@
 
 #include <cctype>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <limits>
 
 #include "runtime/image_files.h"
+#include "runtime/pictures.h"
 
 namespace vimo {
 namespace {
@@ -17,12 +17,6 @@ namespace {
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool IsBmpFile(const std::string& path) {
-    char magic[2] = {};
-    std::ifstream in(path, std::ios::binary);
-    return in.read(magic, 2) && magic[0] == 'B' && magic[1] == 'M';
 }
 
 bool IsNumber(const rt::Value& value) {
@@ -49,6 +43,21 @@ bool MakeObject(const char* function, const char* className, size_t steps, rt::V
     return true;
 }
 
+// Why the host refused the latest picture for its size, for the end of an error message; ""
+// when it refused none.
+std::string RefusalReason() {
+    rt::RefusedPicture refused;
+    if (!rt::TakeRefusedPicture(&refused)) return "";
+    return " (a picture of " + std::to_string(refused.width) + " x " + std::to_string(refused.height) +
+           " would need " + std::to_string(refused.bytes) + " bytes, over the limit of " +
+           std::to_string(rt::PictureByteLimit()) + "; --memory-limit raises it)";
+}
+
+int32_t PictureDepth(const rt::ObjectRef& picture) {
+    const rt::CallResult depth = rt::Host::get().getProperty(rt::Value::objectValue(picture), "Vimo_BitDepth");
+    return depth.ok ? int32_t(depth.value.integer) : 0;
+}
+
 }  // namespace
 
 Session::Session(int depth)
@@ -67,7 +76,8 @@ Session::Session(int depth)
               rt::CallResult outcome = rt::Host::get().getProperty(rt::Value::objectValue(picture_), name);
               *result = outcome.value;
               *error = outcome.error;
-              return outcome.ok;
+              if (outcome.ok && failed(name)) *error = failure_;
+              return outcome.ok && failure_.empty();
           },
           nullptr}) {
     for (const rt::Host::Registration& entry : rt::Host::get().registrations()) {
@@ -88,23 +98,33 @@ Session::Session(int depth)
 
 bool Session::loadPicture(const std::string& path, rt::ObjectRef* picture, std::string* error) const {
     rt::LoadOptions options;
-    if (depth_ == 8) {
-        options.keepIndexed = true;
-        options.keepGrey = true;
-    } else {
-        options.depth = depth_;
-    }
-    std::vector<uint8_t> dib;
-    if (!rt::LoadImageFile(path, options, &dib, error)) return false;
-    if (depth_ == 8 && !IsBmpFile(path) && dib[14] != 8) {
-        *error = path + " is a true-colour picture: --depth 8 keeps only indexed and grey pictures at 8 bits";
+    options.keepIndexed = depth_ == 8;
+    options.keepGrey = depth_ == 8;
+    options.depth = depth_ == 8 || depth_ == 0 ? 24 : depth_;
+    std::vector<uint8_t> dib, mask;
+    if (!rt::LoadImageFile(path, options, &dib, error, &mask)) {
+        if (error->find("over the limit") != std::string::npos) *error += "; --memory-limit raises it";
         return false;
     }
-    *picture = rt::Host::get().pictureFromDib(dib);
-    if (!*picture) {
-        *error = path + " holds no picture the host can make";
+    const std::string name = path == "-" ? "standard input" : path;
+    // PNG and JPEG load at the depth asked for; BMP files are converted to it.
+    if (depth_ != 0 && dib[14] != depth_) {
+        std::vector<uint8_t> converted;
+        if (!rt::ConvertDib(dib, depth_, &converted, error)) {
+            *error = name + ": --depth " + std::to_string(depth_) + ": " + *error;
+            return false;
+        }
+        dib.swap(converted);
+    }
+    rt::Host& host = rt::Host::get();
+    *picture = host.pictureFromDib(dib);
+    rt::ObjectRef maskPicture = mask.empty() ? rt::ObjectRef() : host.pictureFromDib(mask);
+    if (!*picture || (!mask.empty() && !maskPicture)) {
+        *picture = rt::ObjectRef();
+        *error = name + ": the host cannot make its picture" + RefusalReason();
         return false;
     }
+    if (maskPicture) host.setMask(picture->get(), maskPicture);
     return true;
 }
 
@@ -123,6 +143,10 @@ bool Session::prepare(const std::string& text, rt::Expr* call, bool* returnsPict
         return false;
     }
     if (call->object != nullptr) return true;  // its class is known once the object is made
+    if (pictureProperties_.count(name) != 0) {
+        *error = call->text + " is a property: write it without parentheses, as " + call->text;
+        return false;
+    }
     for (const auto* methods : {&pictureMethods_, &globalMethods_}) {
         const auto found = methods->find(name);
         if (found != methods->end()) {
@@ -141,6 +165,23 @@ rt::CallResult Session::invoke(const std::string& name, std::vector<rt::Value>& 
     return rt::Host::get().callGlobal(name, args);
 }
 
+int32_t Session::lastErrorCode() {
+    std::vector<rt::Value> none;
+    const rt::CallResult code = rt::Host::get().callGlobal("Vimo_GetLastError", none);
+    return code.ok ? int32_t(code.value.integer) : 0;
+}
+
+bool Session::failed(const std::string& name) {
+    const std::string key = Lower(name);
+    // Vimo_Difference neither clears nor sets the code; the other picture calls and the
+    // property do both. Global, rectangle and matrix methods leave it alone.
+    const bool setsCode = (pictureMethods_.count(key) != 0 || pictureProperties_.count(key) != 0) &&
+                          key != "vimo_difference";
+    if (!setsCode || lastErrorCode() == 0) return false;
+    if (failure_.empty()) failure_ = lastError();
+    return true;
+}
+
 rt::CallResult Session::invoke(const rt::Expr& call, std::vector<rt::Value>& args, std::string* error) {
     if (call.object == nullptr) return invoke(call.text, args);
     rt::Value object;
@@ -154,21 +195,28 @@ rt::CallResult Session::invoke(const rt::Expr& call, std::vector<rt::Value>& arg
 
 Outcome Session::run(const rt::Expr& call) {
     Outcome outcome;
+    failure_.clear();
+    // A failed nested call (or property) fails the whole CALL with its code.
+    const auto refusedOrFailed = [&] {
+        outcome.status = failure_.empty() ? Outcome::Status::Refused : Outcome::Status::Failed;
+        if (!failure_.empty()) outcome.error = failure_;
+        return outcome;
+    };
     if (call.kind == rt::Expr::Kind::Name || call.kind == rt::Expr::Kind::Member) {
         rt::Value value;
-        if (!evaluator_.evaluate(call, &value, &outcome.error)) {
-            outcome.status = Outcome::Status::Refused;
-        } else {
-            outcome.lines.push_back("result = " + value.toString());
-        }
+        if (!evaluator_.evaluate(call, &value, &outcome.error)) return refusedOrFailed();
+        outcome.lines.push_back("result = " + value.toString());
         return outcome;
     }
     std::vector<rt::Value> args;
-    if (!evaluator_.evaluateArguments(call, &args, &outcome.error)) {
-        outcome.status = Outcome::Status::Refused;
+    if (!evaluator_.evaluateArguments(call, &args, &outcome.error)) return refusedOrFailed();
+    const int32_t depthBefore = call.object == nullptr ? PictureDepth(picture_) : 0;
+    rt::CallResult result = invoke(call, args, &outcome.error);
+    if (result.ok && failed(call.text)) {
+        outcome.status = Outcome::Status::Failed;
+        outcome.error = failure_;
         return outcome;
     }
-    rt::CallResult result = invoke(call, args, &outcome.error);
     rt::Declaration declaration;
     if (!result.ok || !rt::ParseDeclaration(result.declaration, &declaration, &outcome.error)) {
         outcome.status = Outcome::Status::Refused;
@@ -183,8 +231,11 @@ Outcome Session::run(const rt::Expr& call) {
     if (Lower(declaration.resultType) == "picture") {
         if (result.value.kind == rt::Value::Kind::Object) {
             picture_ = result.value.object;
+            outcome.madeSixteenBits = depthBefore != 0 && depthBefore <= 8 && PictureDepth(picture_) == 16;
         } else {
-            outcome.status = Outcome::Status::NilPicture;
+            outcome.status = Outcome::Status::Failed;
+            outcome.lines.clear();
+            outcome.error = lastError();
         }
     } else if (!declaration.resultType.empty()) {
         outcome.lines.push_back("result = " + result.value.toString());
@@ -213,17 +264,20 @@ Outcome Session::capture(const rt::Expr* rect) {
     } else if (result.value.kind == rt::Value::Kind::Object) {
         picture_ = result.value.object;
     } else {
-        outcome.status = Outcome::Status::NilPicture;
+        outcome.status = Outcome::Status::Failed;
+        outcome.error = lastError();
     }
     return outcome;
 }
 
 std::string Session::lastError() {
-    std::vector<rt::Value> none;
-    const rt::CallResult code = rt::Host::get().callGlobal("Vimo_GetLastError", none);
-    std::vector<rt::Value> args = {code.value};
+    const int32_t code = lastErrorCode();
+    const std::string reason = RefusalReason();
+    // A few calls return nil with the code left at 0 (a shear's size below 1, a failed stage).
+    if (code == 0) return "error: the call returned no picture and set no error code" + reason;
+    std::vector<rt::Value> args = {rt::Value::integerValue(code)};
     const rt::CallResult message = rt::Host::get().callGlobal("Vimo_GetErrorMessage", args);
-    return "error " + code.value.toString() + ": " + message.value.toString();
+    return "error " + std::to_string(code) + ": " + message.value.toString() + reason;
 }
 
 bool Session::callFunction(const std::string& name, std::vector<rt::Value>& args, rt::Value* result,
@@ -238,7 +292,8 @@ bool Session::callFunction(const std::string& name, std::vector<rt::Value>& args
     rt::CallResult outcome = invoke(name, args);
     *result = outcome.value;
     *error = outcome.error;
-    return outcome.ok;
+    if (outcome.ok && failed(name)) *error = failure_;
+    return outcome.ok && failure_.empty();
 }
 
 // rect(left, top, width, height): a new Vimo_Rectangle with its four properties set.

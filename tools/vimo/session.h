@@ -13,22 +13,25 @@
 
 namespace vimo {
 
-// What a top-level call did: the lines to print, and whether a picture came back nil or the
-// call was refused.
+// What a top-level call did: the lines to print, and whether it failed (a nil picture, or a
+// non-zero LastError after a call that sets it) or was refused.
 struct Outcome {
-    enum class Status { Done, NilPicture, Refused };
+    enum class Status { Done, Failed, Refused };
     Status status = Status::Done;
     std::vector<std::string> lines;  // "name = value", in order
-    std::string error;               // Refused: why
+    std::string error;               // Failed: "error CODE: MESSAGE"; Refused: why
+    bool madeSixteenBits = false;    // an indexed or grey picture gave a 16-bit result
 };
 
 class Session {
 public:
+    // `depth`: what --depth asked for, 0 for none.
     explicit Session(int depth);
     Session(const Session&) = delete;  // the evaluator calls back into this session
     Session& operator=(const Session&) = delete;
 
-    // A picture file as a host picture; false with a message when it cannot be read or held.
+    // A picture file as a host picture at the session's depth, with the file's transparency as
+    // its mask; false with a message naming the file when it cannot be read or held.
     bool loadPicture(const std::string& path, rt::ObjectRef* picture, std::string* error) const;
 
     void setPicture(rt::ObjectRef picture) { picture_ = std::move(picture); }
@@ -47,7 +50,8 @@ public:
     // current picture.
     Outcome capture(const rt::Expr* rect);
 
-    // "error CODE: MESSAGE" for the plug-in's last error.
+    // "error CODE: MESSAGE" for the plug-in's last error, with the reason when a picture was
+    // refused for its size.
     std::string lastError();
 
 private:
@@ -58,12 +62,17 @@ private:
     rt::CallResult invoke(const std::string& name, std::vector<rt::Value>& args);
     // The top-level call: `object.name(args)` on its object, a plain name as above.
     rt::CallResult invoke(const rt::Expr& call, std::vector<rt::Value>& args, std::string* error);
+    // True when `name` is a picture or screen call that clears and sets LastError, and it did
+    // set it: the failure is kept in failure_.
+    bool failed(const std::string& name);
+    static int32_t lastErrorCode();
 
     int depth_;
     rt::ObjectRef picture_;
     std::map<std::string, std::set<std::string>> pictureMethods_;  // lower-case name -> result types
     std::map<std::string, std::set<std::string>> globalMethods_;
     std::set<std::string> pictureProperties_;
+    std::string failure_;  // "error CODE: MESSAGE" of a failed nested call
     rt::Evaluator evaluator_;
 };
 
