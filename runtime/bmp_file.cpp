@@ -118,6 +118,11 @@ bool ReadHeader(const uint8_t* data, size_t size, BmpHeader* header, std::string
 }
 
 bool LoadHostDib(const uint8_t* data, size_t size, const BmpHeader& header, Bytes* dib, std::string* error) {
+    DibLayout planned;
+    if (!PlanDib(header.width, header.height, header.bitCount, header.tableEntries, PictureByteLimit(), &planned)) {
+        return ImageFail(error, "BMP picture is too large: " + OverLimitReason(header.width, header.height,
+                                                                              header.bitCount, header.tableEntries));
+    }
     const uint64_t tableEnd = header.tableOffset + uint64_t(header.tableEntries) * 4;
     dib->assign(data + kFileHeaderBytes, data + tableEnd);
     DibLayout layout;

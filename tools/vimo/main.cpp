@@ -155,7 +155,7 @@ std::optional<int> Ended(const vimo::Outcome& outcome, const std::string& step, 
     return std::nullopt;
 }
 
-// A word that does not parse as a call but names a picture file: a second input.
+// A word that names a picture file rather than a call (a.png reads as a property): a second input.
 bool LooksLikeInput(const std::string& text) {
     std::error_code error;
     return rt::FormatOfPath(text) != rt::ImageFormat::None || std::filesystem::is_regular_file(text, error);
@@ -196,13 +196,12 @@ int Main(const std::vector<std::string>& args) {
     bool returnsPicture = options.capture && texts.empty();
     for (size_t i = 0; i < calls.size(); ++i) {
         bool picture = false;
-        if (!session.prepare(texts[i], &calls[i], &picture, &error)) {
-            if (LooksLikeInput(texts[i])) {
-                return Refuse(texts[i] + ": a second input; vimo reads one picture (a call takes another as @" +
-                              texts[i] + ")");
-            }
-            return Refuse(texts[i] + ": " + error);
+        const bool prepared = session.prepare(texts[i], &calls[i], &picture, &error);
+        if ((!prepared || calls[i].kind != rt::Expr::Kind::Call) && LooksLikeInput(texts[i])) {
+            return Refuse(texts[i] + ": a second input; vimo reads one picture (a call takes another as @" + texts[i] +
+                          ")");
         }
+        if (!prepared) return Refuse(texts[i] + ": " + error);
         returnsPicture = returnsPicture || picture;
     }
     if (returnsPicture && options.output.empty()) {

@@ -11,9 +11,9 @@ const char* ReferenceConventions() {
            "the next CALL works on the new one. A call that fails stops vimo with `error CODE: MESSAGE` "
            "and exit status 1, the plug-in's own code and message.\n"
            "\n"
-           "Pictures: the colour and compositing calls return 16-bit pictures (5-5-5) for indexed and grey "
-           "pictures (1, 2, 4 and 8 bits) and keep 16, 24 and 32 bits; 5-5-5 keeps the top five bits of each "
-           "channel, so white 255 becomes 248. Geometry calls keep the depth.\n"
+           "Depths: a call on an indexed or grey picture (1, 2, 4 or 8 bits) returns a 16-bit (5-5-5) "
+           "picture, which keeps the top five bits of each channel, so white 255 becomes 248; 16, 24 and "
+           "32-bit pictures keep their depth (Vimo_Difference always returns 32 bits).\n"
            "\n"
            "rect(left, top, width, height) selects the pixels from column `left` to `left + width - 1` and "
            "from row `top` to `top + height - 1`, row 0 at the top: its `right` and `bottom` are inclusive. "
@@ -23,7 +23,7 @@ const char* ReferenceConventions() {
            "Masks. The `mask` argument of a ...WithMask call (a picture of the same size, @file) weighs "
            "each pixel by its blue channel: 0 leaves the pixel as it is, 255 applies the effect fully, "
            "values between mix the two. A picture's own mask (--mask, a PNG's alpha) is the host's: 0 "
-           "opaque, 255 transparent; geometry calls carry it along and PNG output writes it as alpha.\n"
+           "opaque, 255 transparent; Vimo_Stretch, the shears and Vimo_FreeRotateByShear carry it along, and PNG output writes it as alpha.\n"
            "\n"
            "Colours are written &hRRGGBB. Angles are degrees, clockwise as the picture is seen. Every "
            "`accelerated` argument is accepted and has no effect: each call without it does the same.\n"
@@ -175,7 +175,7 @@ const std::vector<CallHelp>& CallReference() {
          "Errors: 30 width or height below 1."},
         {"Vimo_FlipRotate",
          "Mirrors the picture left to right (flip_h) and/or top to bottom (flip_v), then turns it by "
-         "`rotation` quarter turns clockwise (0..3): the flips come first. The mask comes along.\n"
+         "`rotation` quarter turns clockwise (0..3): the flips come first. The picture's mask is not carried along.\n"
          "\n"
          "Errors: 22 rotation outside 0..3."},
         {"Vimo_Stretch",

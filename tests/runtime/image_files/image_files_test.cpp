@@ -17,19 +17,16 @@
 #include <png.h>
 
 #include "runtime/image_files.h"
+#include "tests/runtime/image_files/image_builders.h"
 #include "runtime/pictures.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put32(Bytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
-void Put16(Bytes& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
+using image_builders::BmpFile;
+using image_builders::Bytes;
+using image_builders::JpegBytes;
+using image_builders::Put16;
+using image_builders::Put32;
 
 size_t Stride(int width, int bits) { return size_t((width * bits + 31) / 32 * 4); }
 
@@ -86,35 +83,6 @@ std::string WritePng(const std::string& name, int width, int height, uint32_t fo
     EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), width * channels,
                                         colormap.empty() ? nullptr : colormap.data()));
     return path;
-}
-
-// Writes a JPEG through libjpeg with `setUp` choosing what the defaults leave open.
-Bytes JpegBytes(int width, int height, int components, J_COLOR_SPACE space, const Bytes& pixels,
-                const std::function<void(jpeg_compress_struct&)>& setUp) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* memory = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &memory, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = components;
-    info.in_color_space = space;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    setUp(info);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * size_t(width * components);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes bytes(memory, memory + size);
-    std::free(memory);
-    return bytes;
 }
 
 // A 4:4:4 JPEG at quality 100 from top-down RGB (3 components) or grey (1) rows.
@@ -515,43 +483,6 @@ TEST(ImageFilesTest, RefusesWhatItCannotReadOrWrite) {
     EXPECT_FALSE(rt::SaveImageFile(TempPath("picture.bmp"), Bytes(good.begin(), good.end() - 1), {}, &error));
     EXPECT_FALSE(rt::SaveImageFile(TempPath("no/such/folder.bmp"), good, {}, &error));
     EXPECT_FALSE(rt::SaveImageFile(TempPath("no/such/folder.png"), good, {}, &error));
-}
-
-// A BMP file field by field: file header, an information header of `headerBytes` (12: OS/2,
-// with 16-bit sides), `masks` after a 40-byte header or inside a larger one, the colour table
-// (four bytes an entry, three for OS/2), then `pixels` as stored.
-Bytes BmpFile(uint32_t headerBytes, int32_t width, int32_t height, int bits, uint32_t compression,
-              const std::vector<uint32_t>& masks, const std::vector<uint32_t>& table, const Bytes& pixels) {
-    Bytes header(headerBytes, 0);
-    Put32(header, 0, headerBytes);
-    if (headerBytes == 12) {
-        Put16(header, 4, uint16_t(width));
-        Put16(header, 6, uint16_t(height));
-        Put16(header, 8, 1);
-        Put16(header, 10, uint16_t(bits));
-    } else {
-        Put32(header, 4, uint32_t(width));
-        Put32(header, 8, uint32_t(height));
-        Put16(header, 12, 1);
-        Put16(header, 14, uint16_t(bits));
-        Put32(header, 16, compression);
-        Put32(header, 32, uint32_t(table.size()));
-        for (size_t i = 0; headerBytes > 40 && i < masks.size(); ++i) Put32(header, 40 + i * 4, masks[i]);
-    }
-    if (headerBytes == 40) {
-        for (uint32_t mask : masks) header.insert(header.end(), {uint8_t(mask), uint8_t(mask >> 8), uint8_t(mask >> 16), uint8_t(mask >> 24)});
-    }
-    for (uint32_t colour : table) {
-        header.insert(header.end(), {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16)});
-        if (headerBytes != 12) header.push_back(0);
-    }
-    Bytes file(14, 0);
-    file[0] = 'B', file[1] = 'M';
-    Put32(file, 10, uint32_t(14 + header.size()));
-    file.insert(file.end(), header.begin(), header.end());
-    file.insert(file.end(), pixels.begin(), pixels.end());
-    Put32(file, 2, uint32_t(file.size()));
-    return file;
 }
 
 Bytes Little16(std::initializer_list<uint16_t> values) {
