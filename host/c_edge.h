@@ -20,6 +20,26 @@ struct CEdge<Function> {
     }
 };
 
+#if defined(_WIN32)
+#define VIMO_STDCALL __stdcall
+#else
+#define VIMO_STDCALL
+#endif
+
+// The same edge for a stdcall callback (a window procedure on 32-bit Windows), whose calling
+// convention a partial specialisation cannot tell apart: `StdcallEdge<Result, Args...>::Call<&f>`.
+template <typename Result, typename... Args>
+struct StdcallEdge {
+    template <Result(VIMO_STDCALL* Function)(Args...)>
+    static Result VIMO_STDCALL Call(Args... args) noexcept {
+        try {
+            return Function(args...);
+        } catch (...) {
+            return Result();
+        }
+    }
+};
+
 // The edge of a callback, as a plain function pointer: `CallbackEdge<&OnPaint>`.
 template <auto Function>
 inline constexpr auto CallbackEdge = &CEdge<Function>::Call;

@@ -41,15 +41,15 @@ void SetWidth(CColumn& column, int32_t value) {
 }
 
 REALproperty kProperties[] = {
-    {"", "CellFactoryID", "Integer", 0, Routine(Get<[](const CColumn& c) { return c.cellFactoryID; }>),
-     Routine(Set<int32_t, SetFactory>), 0},
-    {"", "MinWidth", "Integer", 0, Routine(Get<[](const CColumn& c) { return int32_t{c.minWidth}; }>),
-     Routine(Set<int32_t, [](CColumn& c, int32_t v) { c.minWidth = static_cast<int8_t>(v); }>), 0},
-    {"", "Width", "Integer", 0, Routine(Get<[](const CColumn& c) { return int32_t{c.width}; }>),
-     Routine(Set<int32_t, SetWidth>), 0},
-    {"", "Header", "TabulonCell", 0, Routine(GetHeader), nullptr, 0},
-    {"", "Alignment", "Integer", 0, Routine(Get<[](const CColumn& c) { return HostAlignment(c.alignment); }>),
-     Routine(Set<int32_t, [](CColumn& c, int32_t v) { c.alignment = InternalAlignment(v); }>), 0},
+    {"", "CellFactoryID", "Integer", 0, Routine<Get<[](const CColumn& c) { return c.cellFactoryID; }>>(),
+     Routine<Set<int32_t, SetFactory>>(), 0},
+    {"", "MinWidth", "Integer", 0, Routine<Get<[](const CColumn& c) { return int32_t{c.minWidth}; }>>(),
+     Routine<Set<int32_t, [](CColumn& c, int32_t v) { c.minWidth = static_cast<int8_t>(v); }>>(), 0},
+    {"", "Width", "Integer", 0, Routine<Get<[](const CColumn& c) { return int32_t{c.width}; }>>(),
+     Routine<Set<int32_t, SetWidth>>(), 0},
+    {"", "Header", "TabulonCell", 0, Routine<GetHeader>(), nullptr, 0},
+    {"", "Alignment", "Integer", 0, Routine<Get<[](const CColumn& c) { return HostAlignment(c.alignment); }>>(),
+     Routine<Set<int32_t, [](CColumn& c, int32_t v) { c.alignment = InternalAlignment(v); }>>(), 0},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "grid/frame/callbacks.h"
+#include "host/c_edge.h"
 #include "host/host_routines.h"
 
 namespace tabulon {
@@ -37,19 +38,19 @@ REALevent kEvents[kGridEventCount] = {
 };
 
 REALcontrolBehaviour kBehaviour = {
-    GridConstruct,  // constructor
-    GridDestruct,   // destructor
-    GridOpen,       // open
-    GridClose,      // close
-    GridRedraw,     // redraw
-    nullptr,        // click
-    nullptr,        // mouse drag
-    nullptr,        // mouse up
-    nullptr,        // key down
-    GridMouseWheel,  // mouse wheel
-    nullptr,        // gained focus
-    nullptr,        // lost focus
-    GridStateChanged,  // state changed
+    CallbackEdge<GridConstruct>,        // constructor
+    CallbackEdge<GridDestruct>,         // destructor
+    CallbackEdge<GridOpen>,             // open
+    CallbackEdge<GridClose>,            // close
+    CallbackEdge<GridRedraw>,           // redraw
+    nullptr,                            // click
+    nullptr,                            // mouse drag
+    nullptr,                            // mouse up
+    nullptr,                            // key down
+    CallbackEdge<GridMouseWheel>,       // mouse wheel
+    nullptr,                            // gained focus
+    nullptr,                            // lost focus
+    CallbackEdge<GridStateChanged>,     // state changed
 };
 
 REALcontrol MakeDefinition() {

@@ -62,15 +62,15 @@ int32_t GetInnerObjectPtr(REALobject instance, intptr_t) {
 }
 
 REALproperty kProperties[] = {
-    {"", "Picture", "Picture", 0, Routine(GetPicture), nullptr, 0},
-    {"", "Left", "Integer", 0, Routine(GetLeft), nullptr, 0},
-    {"", "Top", "Integer", 0, Routine(GetTop), nullptr, 0},
-    {"", "InnerObjectPtr", "Integer", 0, Routine(GetInnerObjectPtr), nullptr, 0},
+    {"", "Picture", "Picture", 0, Routine<GetPicture>(), nullptr, 0},
+    {"", "Left", "Integer", 0, Routine<GetLeft>(), nullptr, 0},
+    {"", "Top", "Integer", 0, Routine<GetTop>(), nullptr, 0},
+    {"", "InnerObjectPtr", "Integer", 0, Routine<GetInnerObjectPtr>(), nullptr, 0},
 };
 
 REALmethodDefinition kMethods[] = {
-    {Routine(ConstructWithPicture), nullptr, "TabulonPicture(Pic as Picture)"},
-    {Routine(ConstructWithOffset), nullptr, "TabulonPicture(Pic as Picture,Left as Integer,Top as Integer)"},
+    {Routine<ConstructWithPicture>(), nullptr, "TabulonPicture(Pic as Picture)"},
+    {Routine<ConstructWithOffset>(), nullptr, "TabulonPicture(Pic as Picture,Left as Integer,Top as Integer)"},
 };
 
 }  // namespace

@@ -1,16 +1,18 @@
-// A routine of any signature as the registration records store it, and the accessors of the
+// A routine of any signature as the registration records store it, behind the C edge (an
+// exception answers as the routine's failure: nil, 0, false), and the accessors of the
 // companion classes' properties, which read or write the object a wrapper holds.
 #pragma once
 
 #include <cstdint>
 
+#include "host/c_edge.h"
 #include "host/plugin_abi.h"
 
 namespace tabulon {
 
-template <typename Function>
-REALproc Routine(Function* function) {
-    return reinterpret_cast<REALproc>(function);
+template <auto Function>
+REALproc Routine() {
+    return reinterpret_cast<REALproc>(CallbackEdge<Function>);
 }
 
 // `innerOf`(instance) is the object the wrapper holds, or null. The getter answers

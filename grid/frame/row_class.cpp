@@ -145,20 +145,20 @@ void Recreate(REALobject instance) {
 }
 
 REALproperty kProperties[] = {
-    {"", "CellCount", "Integer", 0, Routine(GetCellCount), nullptr, 0},
-    {"", "ItemData", "Integer", 0, Routine(GetItemData), Routine(SetItemData), 0},
-    {"", "Visible", "Boolean", 0, Routine(GetVisible), Routine(SetVisible), 0},
+    {"", "CellCount", "Integer", 0, Routine<GetCellCount>(), nullptr, 0},
+    {"", "ItemData", "Integer", 0, Routine<GetItemData>(), Routine<SetItemData>(), 0},
+    {"", "Visible", "Boolean", 0, Routine<GetVisible>(), Routine<SetVisible>(), 0},
 };
 
 REALmethodDefinition kMethods[] = {
-    {Routine(ConstructForOwner), nullptr, "TabulonRow(owner as Tabulon)"},
-    {Routine(Cell), nullptr, "Cell(x as integer) as TabulonCell"},
-    {Routine(WritableCellAt), nullptr, "WritableCell(x as Integer) as TabulonCell"},
-    {Routine(RecreateCellAt), nullptr, "RecreateCell(x as Integer,cellFactoryID as Integer) as TabulonCell"},
-    {Routine(MakeCellExtended), nullptr, "MakeCellExtended(x as Integer) as TabulonCell"},
-    {Routine(GetCellColSpan), Routine(SetCellColSpan), "CellColSpan(x as Integer) as Integer"},
-    {Routine(IsEmpty), nullptr, "IsEmpty(x as Integer) as Boolean"},
-    {Routine(Recreate), nullptr, "Recreate()"},
+    {Routine<ConstructForOwner>(), nullptr, "TabulonRow(owner as Tabulon)"},
+    {Routine<Cell>(), nullptr, "Cell(x as integer) as TabulonCell"},
+    {Routine<WritableCellAt>(), nullptr, "WritableCell(x as Integer) as TabulonCell"},
+    {Routine<RecreateCellAt>(), nullptr, "RecreateCell(x as Integer,cellFactoryID as Integer) as TabulonCell"},
+    {Routine<MakeCellExtended>(), nullptr, "MakeCellExtended(x as Integer) as TabulonCell"},
+    {Routine<GetCellColSpan>(), Routine<SetCellColSpan>(), "CellColSpan(x as Integer) as Integer"},
+    {Routine<IsEmpty>(), nullptr, "IsEmpty(x as Integer) as Boolean"},
+    {Routine<Recreate>(), nullptr, "Recreate()"},
 };
 
 }  // namespace

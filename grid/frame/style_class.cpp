@@ -74,26 +74,26 @@ void Mutate(REALobject instance) {
 
 
 REALproperty kProperties[] = {
-    {"", "FontName", "String", 0, Routine(Get<FaceName>),
-     Routine(Set<REALstring, [](CStyle& s, REALstring v) { s.SetFaceName(v); }>), 0},
-    {"", "FontSize", "Integer", 0, Routine(Get<[](const CStyle& s) { return s.FontSize(); }>),
-     Routine(Set<int32_t, [](CStyle& s, int32_t v) { s.SetFontSize(v); }>), 0},
-    {"", "FontBold", "Boolean", 0, Routine(Get<[](const CStyle& s) { return s.Bold(); }>),
-     Routine(Set<bool, [](CStyle& s, bool v) { s.SetBold(v); }>), 0},
-    {"", "FontItalic", "Boolean", 0, Routine(Get<[](const CStyle& s) { return s.Italic(); }>),
-     Routine(Set<bool, [](CStyle& s, bool v) { s.SetItalic(v); }>), 0},
-    {"", "FontUnderline", "Boolean", 0, Routine(Get<[](const CStyle& s) { return s.Underline(); }>),
-     Routine(Set<bool, [](CStyle& s, bool v) { s.SetUnderline(v); }>), 0},
-    {"", "TextColor", "Color", 0, Routine(Get<[](const CStyle& s) { return s.HostTextColor(); }>),
-     Routine(Set<uint32_t, [](CStyle& s, uint32_t v) { s.SetTextColor(v); }>), 0},
-    {"", "InnerObjectPtr", "Integer", 0, Routine(GetInnerObjectPtr), nullptr, 0},
+    {"", "FontName", "String", 0, Routine<Get<FaceName>>(),
+     Routine<Set<REALstring, [](CStyle& s, REALstring v) { s.SetFaceName(v); }>>(), 0},
+    {"", "FontSize", "Integer", 0, Routine<Get<[](const CStyle& s) { return s.FontSize(); }>>(),
+     Routine<Set<int32_t, [](CStyle& s, int32_t v) { s.SetFontSize(v); }>>(), 0},
+    {"", "FontBold", "Boolean", 0, Routine<Get<[](const CStyle& s) { return s.Bold(); }>>(),
+     Routine<Set<bool, [](CStyle& s, bool v) { s.SetBold(v); }>>(), 0},
+    {"", "FontItalic", "Boolean", 0, Routine<Get<[](const CStyle& s) { return s.Italic(); }>>(),
+     Routine<Set<bool, [](CStyle& s, bool v) { s.SetItalic(v); }>>(), 0},
+    {"", "FontUnderline", "Boolean", 0, Routine<Get<[](const CStyle& s) { return s.Underline(); }>>(),
+     Routine<Set<bool, [](CStyle& s, bool v) { s.SetUnderline(v); }>>(), 0},
+    {"", "TextColor", "Color", 0, Routine<Get<[](const CStyle& s) { return s.HostTextColor(); }>>(),
+     Routine<Set<uint32_t, [](CStyle& s, uint32_t v) { s.SetTextColor(v); }>>(), 0},
+    {"", "InnerObjectPtr", "Integer", 0, Routine<GetInnerObjectPtr>(), nullptr, 0},
 };
 
 REALmethodDefinition kMethods[] = {
-    {Routine(ConstructBlack), nullptr, "TabulonStyle(fontName as String,fontSize as Integer)"},
-    {Routine(ConstructWithColour), nullptr, "TabulonStyle(fontName as String,fontSize as Integer,textColor as Color)"},
-    {Routine(ConstructFromBase), nullptr, "TabulonStyle(baseStyle as TabulonStyle)"},
-    {Routine(Mutate), nullptr, "Mutate()"},
+    {Routine<ConstructBlack>(), nullptr, "TabulonStyle(fontName as String,fontSize as Integer)"},
+    {Routine<ConstructWithColour>(), nullptr, "TabulonStyle(fontName as String,fontSize as Integer,textColor as Color)"},
+    {Routine<ConstructFromBase>(), nullptr, "TabulonStyle(baseStyle as TabulonStyle)"},
+    {Routine<Mutate>(), nullptr, "Mutate()"},
 };
 
 }  // namespace

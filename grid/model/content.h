@@ -17,7 +17,8 @@ bool ValidRow(const MatrixData* m, int32_t y);
 REALstring CellText(const MatrixData* m, int32_t x, int32_t y);
 // False when refused; otherwise the caller redraws the cell when x is within the columns.
 bool SetCellText(MatrixData* m, int32_t x, int32_t y, REALstring value);
-// Borrowed cells: the stored one (or the shared default cell), or a cell of its own.
+// Borrowed cells at the 1-based host position (x, y): the stored one (or the shared default
+// cell), or a cell of its own (the 0-based form of the latter is matrix.h's WritableCell).
 CCell* Cell(const MatrixData* m, int32_t x, int32_t y);
 CCell* WritableCell(MatrixData* m, int32_t x, int32_t y);
 // Borrowed row and column, null out of range.

@@ -91,7 +91,8 @@ CRow* RowAt(const MatrixData* m, int32_t row);
 // Column `col` (0-based, not negative) of a row: its own cell or the default cell.
 CCell* CellInRow(const MatrixData* m, int32_t col, const CRow* row);
 CCell* CellAt(const MatrixData* m, int32_t col, int32_t rowIndex);
-// Position `col` made a cell of its own (by the column's factory, 0 beyond the last column).
+// Position `col` (0-based, within `row`) made a cell of its own (by the column's factory, 0
+// beyond the last column). content::WritableCell is the 1-based (x, y) form the host reaches.
 CCell* WritableCell(MatrixData* m, int32_t col, CRow* row);
 // Position `col` gets a new cell of `factory` (0..5) whatever was there; null for other numbers.
 CCell* RecreateCell(MatrixData* m, int32_t col, CRow* row, int32_t factory);

@@ -11,6 +11,7 @@
 #include "grid/view/layout.h"
 #include "grid/view/render.h"
 #include "grid/view/view_support.h"
+#include "host/c_edge.h"
 #include "host/host_routines.h"
 
 namespace tabulon {
@@ -18,6 +19,9 @@ namespace tabulon {
 namespace {
 
 constexpr int32_t kPageRows = 10;
+
+// The subclassing procedures are installed behind the C edge: nothing thrown unwinds into Windows.
+using WindowProcedureEdge = StdcallEdge<LRESULT, HWND, UINT, WPARAM, LPARAM>;
 
 // Grids whose windows are subclassed: a window's user data is trusted only when it names one.
 std::vector<GridState*>& SubclassedGrids() {
@@ -222,14 +226,14 @@ void CreateScrollbars(GridState* grid) {
     SubclassedGrids().push_back(grid);
     grid->prevWndProc = reinterpret_cast<WNDPROC>(GetLong(grid->hwnd, GWL_WNDPROC));
     SetLong(grid->hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-    SetLong(grid->hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ScrollWindowProc));
+    SetLong(grid->hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedureEdge::Call<&ScrollWindowProc>));
     if (SubclassesTopWindow()) {
         HWND top = static_cast<HWND>(REALGetWindowHandle(getControlWindow(grid->instance)));
         if (top != nullptr) {
             grid->prevTopWndProc = reinterpret_cast<WNDPROC>(GetLong(top, GWL_WNDPROC));
             grid->prevTopUserData = GetLong(top, GWL_USERDATA);
             SetLong(top, GWL_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-            SetLong(top, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&TopWindowProc));
+            SetLong(top, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedureEdge::Call<&TopWindowProc>));
         }
     }
 }
@@ -441,7 +445,7 @@ LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     // The message may have closed the grid; then its procedure stays out.
     if (SubclassedGrid(reinterpret_cast<LONG_PTR>(grid)) == grid && grid->prevTopWndProc == previous) {
         SetLong(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-        SetLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&TopWindowProc));
+        SetLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedureEdge::Call<&TopWindowProc>));
     }
     return result;
 }

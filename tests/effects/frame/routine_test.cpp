@@ -1,5 +1,5 @@
-// What the host calls: a routine handed over through Routine<>, AcceleratedRoutine<> or
-// CallbackEdge<> answers as its failure does (nil, 0, false, nothing) when its body throws, and
+// What the host calls: a routine handed over through Routine<>, AcceleratedRoutine<>,
+// CallbackEdge<> or StdcallEdge<> answers as its failure does (nil, 0, false, nothing) when its body throws, and
 // passes arguments and results through unchanged otherwise.
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ void ExpectEdges(const char* kind) {
         EXPECT_EQ(reinterpret_cast<Plain>(Routine<&Work<Result>>())(7), expected);
         EXPECT_EQ(reinterpret_cast<WithAccelerated>(AcceleratedRoutine<&Work<Result>>())(7, true), expected);
         EXPECT_EQ(CallbackEdge<&Work<Result>>(7), expected);
-        EXPECT_EQ(g_calls, 3);  // each edge ran the body
+        EXPECT_EQ((StdcallEdge<Result, int32_t>::template Call<&Work<Result>>(7)), expected);
+        EXPECT_EQ(g_calls, 4);  // each edge ran the body
     }
 }
 
