@@ -20,9 +20,6 @@ namespace {
 
 constexpr int32_t kPageRows = 10;
 
-// The subclassing procedures are installed behind the C edge: nothing thrown unwinds into Windows.
-using WindowProcedureEdge = StdcallEdge<LRESULT, HWND, UINT, WPARAM, LPARAM>;
-
 // Grids whose windows are subclassed: a window's user data is trusted only when it names one.
 std::vector<GridState*>& SubclassedGrids() {
     static std::vector<GridState*> grids;
@@ -226,14 +223,14 @@ void CreateScrollbars(GridState* grid) {
     SubclassedGrids().push_back(grid);
     grid->prevWndProc = reinterpret_cast<WNDPROC>(GetLong(grid->hwnd, GWL_WNDPROC));
     SetLong(grid->hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-    SetLong(grid->hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedureEdge::Call<&ScrollWindowProc>));
+    SetLong(grid->hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ScrollWindowProc));
     if (SubclassesTopWindow()) {
         HWND top = static_cast<HWND>(REALGetWindowHandle(getControlWindow(grid->instance)));
         if (top != nullptr) {
             grid->prevTopWndProc = reinterpret_cast<WNDPROC>(GetLong(top, GWL_WNDPROC));
             grid->prevTopUserData = GetLong(top, GWL_USERDATA);
             SetLong(top, GWL_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-            SetLong(top, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedureEdge::Call<&TopWindowProc>));
+            SetLong(top, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&TopWindowProc));
         }
     }
 }
@@ -403,7 +400,9 @@ void WheelStep(GridState* grid, int32_t d) {
     }
 }
 
-LRESULT CALLBACK ScrollWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT CALLBACK ScrollWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     GridState* grid = SubclassedGrid(GetLong(hwnd, GWL_USERDATA));
     if (grid == nullptr || grid->hwnd != hwnd) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -429,7 +428,7 @@ LRESULT CALLBACK ScrollWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TopWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     GridState* grid = SubclassedGrid(GetLong(hwnd, GWL_USERDATA));
     if (grid == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -445,9 +444,23 @@ LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     // The message may have closed the grid; then its procedure stays out.
     if (SubclassedGrid(reinterpret_cast<LONG_PTR>(grid)) == grid && grid->prevTopWndProc == previous) {
         SetLong(hwnd, GWL_USERDATA, reinterpret_cast<LONG_PTR>(grid));
-        SetLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProcedureEdge::Call<&TopWindowProc>));
+        SetLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&TopWindowProc));
     }
     return result;
+}
+
+}  // namespace
+
+// The procedures the subclassed windows get: their messages handled behind the C edge, so that
+// nothing thrown unwinds into the system's frames.
+using WindowProcedureEdge = StdcallEdge<LRESULT, HWND, UINT, WPARAM, LPARAM>;
+
+LRESULT CALLBACK ScrollWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProcedureEdge::Call<&ScrollWindowMessage>(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TopWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProcedureEdge::Call<&TopWindowMessage>(hwnd, message, wParam, lParam);
 }
 
 }  // namespace tabulon
