@@ -1,6 +1,6 @@
 // The colour matrix's vector loops, compiled once for each of Highway's targets: pixels as byte
-// planes of one 128-bit block's worth, widened to 32-bit lanes for the sums, narrowed again with
-// saturation, which is the clamp to 0..255.
+// planes as wide as the 32-bit lanes, widened for the sums, clamped to 0..255 in 32-bit lanes
+// (Highway's narrowing saturates through 16 bits on some targets, so it is not the clamp).
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/colour/adjust_rgb_matrix_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -29,11 +29,12 @@ int32_t MixColumns(const int32_t (&m)[3][3], const uint8_t* HWY_RESTRICT in, uin
         }
     }
     const auto round = hn::Set(d32, 1023);
+    const auto zero = hn::Zero(d32), top = hn::Set(d32, 255);
     // (r·m0j + g·m1j + b·m2j) / 1024 toward zero: negative sums get 1023 added before the shift.
     const auto mix = [&](int j, auto r, auto g, auto b) {
         const auto sum = hn::Add(hn::Add(hn::Mul(r, e[0][j]), hn::Mul(g, e[1][j])), hn::Mul(b, e[2][j]));
         const auto quotient = hn::ShiftRight<10>(hn::Add(sum, hn::And(hn::ShiftRight<31>(sum), round)));
-        return hn::DemoteTo(d8, quotient);
+        return hn::DemoteTo(d8, hn::Min(hn::Max(quotient, zero), top));
     };
     int32_t x = 0;
     for (; count - x >= n; x += n) {

@@ -9,9 +9,11 @@
 #include <type_traits>
 
 #include "effects/colour/parameters.h"
+#include "effects/colour/table_blend_vector.h"
 #include "effects/colour/word_table.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_loops.h"
+#include "effects/pictures/vector_level.h"
 
 namespace vimo {
 
@@ -72,6 +74,24 @@ ChannelTables CentreTables(uint32_t center, double red, double green, double blu
                          Curve(c.blue, FixedPoint(blue, 256.0)));
 }
 
+// The mask forms' masked run for a row of one format: 24- and 32-bit rows under an 8-bit mask by
+// vectors where the processor has them, the rest pixel by pixel.
+template <bool kBlend256, typename F, typename W, typename Op>
+void TableBlendRun(const Op& op, const uint8_t* in, const uint8_t* m, uint8_t* out, int32_t width, const W& weight) {
+    int32_t x = 0;
+#ifdef VIMO_HAVE_HWY
+    if constexpr (!std::is_same_v<F, Pixel16> && std::is_same_v<W, loops::IndexedWeight>) {
+        if (VectorLevelInUse() != VectorLevel::kSse2) {
+            const TableBlendRow row{op.tables->red, op.tables->green, op.tables->blue, weight.weights, kBlend256};
+            x = TableBlendColumnsVector(F::kBytes * 8, row, in, m, out, width);
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        F::Write(out + ptrdiff_t(x) * F::kBytes, op(F::Read(in + ptrdiff_t(x) * F::kBytes), weight(m + ptrdiff_t(x) * W::kBytes)));
+    }
+}
+
 // Mask form mixing each adjusted channel with Blend255: every pixel recomputed.
 struct TableBlend255Op {
     const ChannelTables* tables;
@@ -80,6 +100,11 @@ struct TableBlend255Op {
         const int w = int(weight);
         return ColourOf(Blend255(tables->red[c.red], c.red, w), Blend255(tables->green[c.green], c.green, w),
                         Blend255(tables->blue[c.blue], c.blue, w));
+    }
+    static constexpr bool kOwnMaskedRun = true;
+    template <typename F, typename W>
+    void RunMasked(const uint8_t* in, const uint8_t* m, uint8_t* out, int32_t width, const W& weight) const {
+        TableBlendRun<false, F>(*this, in, m, out, width, weight);
     }
 };
 
@@ -93,6 +118,11 @@ struct TableBlend256Op {
                                         Blend256(tables->green[c.green], c.green, w),
                                         Blend256(tables->blue[c.blue], c.blue, w));
         return Weight256(w) == 0 ? colour : mixed;
+    }
+    static constexpr bool kOwnMaskedRun = true;
+    template <typename F, typename W>
+    void RunMasked(const uint8_t* in, const uint8_t* m, uint8_t* out, int32_t width, const W& weight) const {
+        TableBlendRun<true, F>(*this, in, m, out, width, weight);
     }
 };
 

@@ -111,7 +111,7 @@ TEST(AverageRgb, ComputedLoopsMatchTheFormulaThroughTheCodecLoop) {
             return std::pair{vimo::TableBlend255Op{&tables.back()}, m.formula};
         },
         // 24- and 32-bit runs are averaged by vectors.
-        [](const vimo::AverageOp&, int32_t depth) { return depth != 16; });
+        [](const vimo::AverageOp&, int32_t depth) { return depth != 16; }, TableBlendVectorised{});
 }
 
 }  // namespace

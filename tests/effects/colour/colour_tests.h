@@ -231,15 +231,19 @@ void ExpectSameBytes(const vimo::LockedPicture& source, vimo::LoopPath path, con
 // frame picks for `fast` (the operation's own op) give the bytes the codec loop gives with
 // `reference` (the formula written out). `make(rng)` returns a {fast, reference} pair. Sources
 // of 16 to 32 bits (with byte masks) take the typed loops; the others take the codec loop, where
-// the comparison still sets the operation's op against the formula. `vectorised(op, depth)` says
-// where a selection op has vector loops: those run at every level the machine has.
+// the comparison still sets the operation's op against the formula. `vectorised(op, depth)` and
+// `maskVectorised(op, depth, maskDepth)` say where an op has vector loops: those run at every
+// level the machine has.
 struct NoVectorLoops {
     template <typename Op>
     bool operator()(const Op&, int32_t) const { return false; }
+    template <typename Op>
+    bool operator()(const Op&, int32_t, int32_t) const { return false; }
 };
-template <typename MakeSelectionOps, typename MakeMaskOps, typename Vectorised = NoVectorLoops>
+template <typename MakeSelectionOps, typename MakeMaskOps, typename Vectorised = NoVectorLoops,
+          typename MaskVectorised = NoVectorLoops>
 void ExpectLoopsMatchTheCodecLoop(uint32_t seed, const MakeSelectionOps& selectionOps, const MakeMaskOps& maskOps,
-                                  const Vectorised& vectorised = {}) {
+                                  const Vectorised& vectorised = {}, const MaskVectorised& maskVectorised = {}) {
     std::mt19937 rng(seed);
     for (int32_t depth : {16, 24, 32, 8, 4}) {
         for (int32_t width : {1, 15, 16, 17, 50}) {
@@ -265,20 +269,33 @@ void ExpectLoopsMatchTheCodecLoop(uint32_t seed, const MakeSelectionOps& selecti
                 });
             }
             for (int32_t maskDepth : {32, 16, 24, 8, 1}) {
-                const rt::ObjectRef maskPicture = fxtest::RandomPicture(width, 4, maskDepth, rng);
+                // 8-bit masks with a table of 200 colours, so that their weights vary.
+                const rt::ObjectRef maskPicture =
+                    fxtest::RandomPicture(width, 4, maskDepth, rng, maskDepth == 8 ? 200 : 0);
                 vimo::LockedPicture mask;
                 ASSERT_TRUE(mask.Lock(maskPicture.get()));
                 const auto ops = maskOps(rng);
-                const vimo::LoopPath path =
-                    maskDepth >= 8 ? fxtest::SharedFormatPath({depth}) : vimo::LoopPath::Codec;
-                ExpectSameBytes(
-                    source, path, [&](vimo::LockedPicture& r) { vimo::RunMaskLoop(source, mask, r, ops.first); },
-                    [&](vimo::LockedPicture& r) { vimo::MaskLoopReference(source, mask, r, ops.second); },
-                    what + " mask " + std::to_string(maskDepth));
+                const vimo::LoopPath typed = maskDepth >= 8 ? fxtest::SharedFormatPath({depth}) : vimo::LoopPath::Codec;
+                fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                    const bool vector = typed == vimo::LoopPath::Formats && maskVectorised(ops.first, depth, maskDepth);
+                    ExpectSameBytes(
+                        source, vector ? fxtest::TypedPathAt(level) : typed,
+                        [&](vimo::LockedPicture& r) { vimo::RunMaskLoop(source, mask, r, ops.first); },
+                        [&](vimo::LockedPicture& r) { vimo::MaskLoopReference(source, mask, r, ops.second); },
+                        what + " mask " + std::to_string(maskDepth) + " at " + vimo::VectorLevelName(level));
+                });
             }
         }
     }
 }
+
+// The table blends of the mask forms take vectors at 24 and 32 bits under an 8-bit mask.
+struct TableBlendVectorised {
+    template <typename Op>
+    bool operator()(const Op&, int32_t depth, int32_t maskDepth) const {
+        return depth != 16 && maskDepth == 8;
+    }
+};
 
 // A channel-curve adjustment written out per pixel for the codec loop: each channel through its
 // curve, clamped, then in the mask form mixed by Blend256 (a w′ of 0 keeping the pixel as read)
@@ -330,7 +347,8 @@ void ExpectCurveLoopsMatch(uint32_t seed) {
         [&](std::mt19937& rng) {
             const auto [t, formula] = make(rng);
             return std::pair{MaskOp{t}, formula};
-        });
+        },
+        NoVectorLoops{}, TableBlendVectorised{});
 }
 
 }  // namespace colourtest
