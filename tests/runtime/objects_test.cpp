@@ -14,7 +14,6 @@ namespace {
 
 using test::Int;
 using test::PluginHost;
-using test::Routine;
 
 int g_destroyed = 0;
 void CountDestroy(void* data) {
@@ -67,13 +66,13 @@ TEST(Objects, UnknownPointersAreIgnored) {
     RetainObject(stranger);
     ReleaseObject(stranger);
     ReleaseObject(nullptr);
-    Routine<void(REALobject)>("REALUnlockObject")(stranger);
+    VIMO_SERVED_ROUTINE(REALUnlockObject)(stranger);
     EXPECT_FALSE(IsLiveObject(stranger));
     EXPECT_EQ(BuiltinData(stranger), nullptr);
     EXPECT_EQ(Host::get().className(stranger), "");
     EXPECT_EQ(NewBuiltinObject(nullptr), nullptr);
-    EXPECT_EQ(Routine<REALobject(REALclassRef)>("CreateInstance")(reinterpret_cast<REALclassRef>(fake)), nullptr);
-    EXPECT_EQ(Routine<REALobject(REALclassRef)>("CreateInstance")(nullptr), nullptr);
+    EXPECT_EQ(VIMO_SERVED_ROUTINE(CreateInstance)(reinterpret_cast<REALclassRef>(fake)), nullptr);
+    EXPECT_EQ(VIMO_SERVED_ROUTINE(CreateInstance)(nullptr), nullptr);
     for (unsigned char byte : fake) {
         EXPECT_EQ(byte, 0);
     }
@@ -115,10 +114,10 @@ TEST(Objects, PluginInstancesRunConstructorAndDestructorAtTheLastRelease) {
         EXPECT_EQ(host.getProperty(Value::objectValue(point), "x").value.integer, 1);  // set by the constructor
         EXPECT_EQ(BuiltinData(point.get()), nullptr);
 
-        Routine<void(REALobject)>("REALLockObject")(point.get());
+        VIMO_SERVED_ROUTINE(REALLockObject)(point.get());
         ObjectRef copy = point;
         point = ObjectRef();
-        Routine<void(REALobject)>("REALUnlockObject")(copy.get());
+        VIMO_SERVED_ROUTINE(REALUnlockObject)(copy.get());
         EXPECT_EQ(Global("Destructed"), destructed);
     }
     EXPECT_EQ(Global("Destructed"), destructed + 1);
@@ -150,10 +149,10 @@ TEST(Objects, PluginMadeInstancesByNameAndByClassReference) {
     ASSERT_EQ(byReference.value.kind, Value::Kind::Object);
     EXPECT_EQ(host.getProperty(byReference.value, "total").value.integer, 3);
 
-    EXPECT_EQ(Routine<REALobject(const char*)>("PluginNewInstance")("NoSuchClass"), nullptr);
-    EXPECT_EQ(Routine<REALobject(const char*)>("PluginNewInstance")(nullptr), nullptr);
-    EXPECT_EQ(Routine<REALclassRef(const char*)>("pluginObjectType")("NoSuchClass"), nullptr);
-    EXPECT_EQ(Routine<REALobject(const char*)>("PluginNewInstance")("RuntimeTestThing"), nullptr);  // built-in
+    EXPECT_EQ(VIMO_SERVED_ROUTINE(PluginNewInstance)("NoSuchClass"), nullptr);
+    EXPECT_EQ(VIMO_SERVED_ROUTINE(PluginNewInstance)(nullptr), nullptr);
+    EXPECT_EQ(VIMO_SERVED_ROUTINE(pluginObjectType)("NoSuchClass"), nullptr);
+    EXPECT_EQ(VIMO_SERVED_ROUTINE(PluginNewInstance)("RuntimeTestThing"), nullptr);  // built-in
     EXPECT_FALSE(host.newInstance("NoSuchClass"));
 }
 

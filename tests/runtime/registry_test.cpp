@@ -9,7 +9,6 @@ namespace rt {
 namespace {
 
 using test::PluginHost;
-using test::Routine;
 
 TEST(Registry, KeepsEveryDeclarationExactlyAndInOrder) {
     Host& host = PluginHost();
@@ -81,11 +80,11 @@ TEST(Registry, RefusesATakenClassNameAndLeavesItsRecordAlone) {
     REALmethodDefinition method = {nullptr, nullptr, "Impostor()"};
     REALclassDefinition twin = {7, "testpoint", nullptr, 4, 0, nullptr, nullptr, nullptr, 0, &method, 1,
                                 nullptr, 0, nullptr, 0};
-    Routine<void(REALclassDefinition*)>("PluginRegisterClass")(&twin);
-    Routine<void(REALclassDefinition*)>("PluginRegisterClass")(nullptr);
-    Routine<void(REALclassExtension*)>("PluginRegisterClassExtension")(nullptr);
-    Routine<void(REALmethodDefinition*)>("PluginRegisterMethod")(nullptr);
-    Routine<void(REALcontrol*)>("PluginRegisterControl")(nullptr);
+    VIMO_SERVED_ROUTINE(PluginRegisterClass)(&twin);
+    VIMO_SERVED_ROUTINE(PluginRegisterClass)(nullptr);
+    VIMO_SERVED_ROUTINE(PluginRegisterClassExtension)(nullptr);
+    VIMO_SERVED_ROUTINE(PluginRegisterMethod)(nullptr);
+    VIMO_SERVED_ROUTINE(PluginRegisterControl)(nullptr);
     EXPECT_EQ(twin.forSystemUse, 0u);
     EXPECT_EQ(host.declarations().size(), count);
 }
@@ -112,7 +111,7 @@ TEST(Registry, MessagesAreRecordedAndPassedToTheSink) {
     args = {Value::string("")};
     ASSERT_TRUE(host.callGlobal("Say", args).ok);
     host.setMessageSink(nullptr);
-    Routine<void(REALstring)>("RuntimeMsgBox")(nullptr);  // not a string: nothing shown
+    VIMO_SERVED_ROUTINE(RuntimeMsgBox)(nullptr);  // not a string: nothing shown
     EXPECT_EQ(host.messages(), (std::vector<std::string>{"left: 0\nvalid", ""}));
     EXPECT_EQ(seen, host.messages());
     host.clearMessages();

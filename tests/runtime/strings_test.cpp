@@ -10,13 +10,12 @@
 namespace rt {
 namespace {
 
-using test::Routine;
 
-auto Build() { return Routine<REALstring(const char*, int32_t)>("REALBuildString"); }
-auto Contents() { return Routine<const char*(REALstring, size_t*)>("REALGetStringContents"); }
-auto Encoding() { return Routine<uint32_t(REALstring)>("REALGetStringEncoding"); }
-auto Lock() { return Routine<void(REALstring)>("REALLockString"); }
-auto Unlock() { return Routine<void(REALstring)>("REALUnlockString"); }
+auto Build() { return VIMO_SERVED_ROUTINE(REALBuildString); }
+auto Contents() { return VIMO_SERVED_ROUTINE(REALGetStringContents); }
+auto Encoding() { return VIMO_SERVED_ROUTINE(REALGetStringEncoding); }
+auto Lock() { return VIMO_SERVED_ROUTINE(REALLockString); }
+auto Unlock() { return VIMO_SERVED_ROUTINE(REALUnlockString); }
 
 std::string Text(REALstring string) {
     size_t length = 0;
@@ -88,7 +87,7 @@ TEST(Strings, StrWritesIntegersWithoutDecimals) {
         {-std::numeric_limits<double>::infinity(), "-INF"},
     };
     for (const auto& [value, expected] : cases) {
-        REALstring string = Routine<REALstring(double)>("StringStr")(value);
+        REALstring string = VIMO_SERVED_ROUTINE(StringStr)(value);
         EXPECT_EQ(Text(string), expected) << value;
         Unlock()(string);
     }

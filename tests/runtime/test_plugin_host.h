@@ -1,5 +1,5 @@
-// The host with the suites' test plug-in loaded (once per process), and typed access to the
-// host routines the plug-ins resolve.
+// The host with the suites' test plug-in loaded (once per process); the host routines the
+// plug-ins resolve are reached typed through VIMO_SERVED_ROUTINE (runtime/routines.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,13 +18,6 @@ inline Host& PluginHost() {
     }();
     EXPECT_TRUE(loaded);
     return Host::get();
-}
-
-// A host routine as the plug-ins see it.
-template <typename Signature>
-Signature* Routine(const char* name) {
-    Host::get();
-    return reinterpret_cast<Signature*>(FindHostRoutine(name));
 }
 
 }  // namespace rt::test

@@ -18,12 +18,6 @@ Host& ControlHost() {
     return Host::get();
 }
 
-// A host routine as the plug-ins see it.
-template <typename Signature>
-Signature* HostRoutine(const char* name) {
-    return reinterpret_cast<Signature*>(FindHostRoutine(name));
-}
-
 class Controls : public testing::Test {
 protected:
     void SetUp() override {
@@ -185,7 +179,7 @@ TEST_F(Controls, AnEventWithoutAHandlerHasNoFunction) {
     auto control = MakeProbe();  // opened with nothing implemented: every slot null
     EXPECT_EQ(Call(*control, "RaiseMeasure").real, -1.0);
     EXPECT_EQ(host_->liveEventClosures(), 0u);
-    auto getEvent = HostRoutine<REALproc(REALcontrolInstance, REALevent*)>("GetEventInstance");
+    auto getEvent = VIMO_SERVED_ROUTINE(GetEventInstance);
     REALevent foreign{"GotFocus"};
     control->implement("GotFocus", [](std::vector<Value>&) { return Value::nil(); });
     EXPECT_EQ(getEvent(control->instance(), &foreign), nullptr);  // not one of the control's own
@@ -267,7 +261,7 @@ TEST_F(Controls, HostRoutinesAnswerForTheInstance) {
     host_->setWin32Charset(0x1234);
     EXPECT_EQ(Call(*control, "HostInfo").text, "parent 1 runtime 0 charset 4660");
 
-    auto bounds = HostRoutine<void(REALcontrolInstance, REALrect16*)>("GetControlBounds");
+    auto bounds = VIMO_SERVED_ROUTINE(GetControlBounds);
     REALrect16 rect{};
     bounds(control->instance(), &rect);
     EXPECT_EQ(rect.top, 20);
@@ -285,10 +279,10 @@ TEST_F(Controls, HostRoutinesAnswerForTheInstance) {
     REALrect16 untouched{1, 2, 3, 4};
     bounds(nullptr, &untouched);
     EXPECT_EQ(untouched.right, 4);
-    auto visible = HostRoutine<bool(REALcontrolInstance)>("GetControlVisible");
-    auto window = HostRoutine<REALwindow(REALcontrolInstance)>("getControlWindow");
-    auto handle = HostRoutine<void*(REALwindow)>("REALGetWindowHandle");
-    auto graphics = HostRoutine<REALgraphics(REALcontrolInstance)>("REALGetControlGraphics");
+    auto visible = VIMO_SERVED_ROUTINE(GetControlVisible);
+    auto window = VIMO_SERVED_ROUTINE(getControlWindow);
+    auto handle = VIMO_SERVED_ROUTINE(REALGetWindowHandle);
+    auto graphics = VIMO_SERVED_ROUTINE(REALGetControlGraphics);
     EXPECT_FALSE(visible(nullptr));
     EXPECT_EQ(window(nullptr), nullptr);
     EXPECT_EQ(handle(control->instance()), nullptr);
@@ -422,17 +416,17 @@ TEST_F(Controls, ALargeTurnIsOneMessageThatFits) {
 
 TEST_F(Controls, AnInstanceMadeByAPlugInHasDefaultBoundsAndNoWindow) {
     ControlHost();
-    auto newInstance = HostRoutine<REALobject(const char*)>("PluginNewInstance");
+    auto newInstance = VIMO_SERVED_ROUTINE(PluginNewInstance);
     REALobject instance = newInstance("Probe");
     ASSERT_NE(instance, nullptr);
-    auto bounds = HostRoutine<void(REALcontrolInstance, REALrect16*)>("GetControlBounds");
+    auto bounds = VIMO_SERVED_ROUTINE(GetControlBounds);
     REALrect16 rect{};
     bounds(instance, &rect);
     EXPECT_EQ(rect.right, 40);
     EXPECT_EQ(rect.bottom, 30);
-    auto graphics = HostRoutine<REALgraphics(REALcontrolInstance)>("REALGetControlGraphics");
+    auto graphics = VIMO_SERVED_ROUTINE(REALGetControlGraphics);
     EXPECT_EQ(graphics(instance), nullptr);
-    HostRoutine<void(REALobject)>("REALUnlockObject")(instance);
+    VIMO_SERVED_ROUTINE(REALUnlockObject)(instance);
     EXPECT_EQ(TakeLog(), "construct offset 32\ndestroy\n");
 }
 

@@ -12,19 +12,16 @@ namespace {
 
 REALgraphics PictureGraphics(REALpicture picture) {
     Host::get();
-    return reinterpret_cast<REALgraphics (*)(REALpicture)>(FindHostRoutine("pluginPictureGraphicsGetter"))(picture);
+    return VIMO_SERVED_ROUTINE(pluginPictureGraphicsGetter)(picture);
 }
 
 HDC GraphicsDC(REALgraphics graphics) {
-    return static_cast<HDC>(reinterpret_cast<void* (*)(REALgraphics)>(FindHostRoutine("REALGraphicsDC"))(graphics));
+    return static_cast<HDC>(VIMO_SERVED_ROUTINE(REALGraphicsDC)(graphics));
 }
 
 void DrawPicture(REALgraphics graphics, REALpicture picture, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
                  int32_t sy, int32_t sw, int32_t sh) {
-    using Draw = void (*)(REALgraphics, REALpicture, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                          int32_t);
-    reinterpret_cast<Draw>(FindHostRoutine("RuntimeGraphicsDrawPicture"))(graphics, picture, x, y, w, h, sx, sy, sw,
-                                                                           sh);
+    VIMO_SERVED_ROUTINE(RuntimeGraphicsDrawPicture)(graphics, picture, x, y, w, h, sx, sy, sw, sh);
 }
 
 // Every pixel of a picture, row by row.
@@ -63,7 +60,7 @@ TEST(Graphics, APictureGraphicsDrawsIntoTheDibOfTwentyFourAndThirtyTwoBitPicture
         DeleteObject(brush);
         EXPECT_EQ(Pixels(picture.get(), 4, 3),
                   (std::vector<int64_t>{W, W, W, W, W, 0x112233, 0x112233, W, W, W, W, W}));
-        reinterpret_cast<void (*)(REALobject)>(FindHostRoutine("REALUnlockObject"))(graphics);
+        VIMO_SERVED_ROUTINE(REALUnlockObject)(graphics);
     }
 }
 

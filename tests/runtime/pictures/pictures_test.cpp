@@ -26,23 +26,12 @@ void Put32(Bytes& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
 }
 
-// A picture routine as the plug-ins resolve it (the host adds its routines when it starts).
-template <typename F>
-F* Routine(const char* name) {
-    Host::get();
-    void* address = FindHostRoutine(name);
-    EXPECT_NE(address, nullptr) << name;
-    return reinterpret_cast<F*>(address);
-}
-
-auto* const LockDescription = Routine<void(REALpicture, REALpictureDescription*)>("lockPictureDescription");
-auto* const LockDescriptionOfType =
-    Routine<void(REALpicture, REALpictureDescription*, int32_t)>("REALLockPictureDescription");
-auto* const UnlockDescription = Routine<void(REALpicture)>("unlockPictureDescription");
-auto* const NewPicture = Routine<REALpicture(int32_t, int32_t, int32_t)>("newPicture");
-auto* const GetMask = Routine<REALpicture(REALpicture, bool)>("REALGetPictureMask");
-auto* const BuildFromBuffer =
-    Routine<REALpicture(int32_t, int32_t, int32_t, const void*, int32_t)>("REALBuildPictureFromBuffer");
+auto* const LockDescription = VIMO_SERVED_ROUTINE(lockPictureDescription);
+auto* const LockDescriptionOfType = VIMO_SERVED_ROUTINE(REALLockPictureDescription);
+auto* const UnlockDescription = VIMO_SERVED_ROUTINE(unlockPictureDescription);
+auto* const NewPicture = VIMO_SERVED_ROUTINE(newPicture);
+auto* const GetMask = VIMO_SERVED_ROUTINE(REALGetPictureMask);
+auto* const BuildFromBuffer = VIMO_SERVED_ROUTINE(REALBuildPictureFromBuffer);
 
 Host& H() { return Host::get(); }
 
