@@ -57,6 +57,15 @@ TEST_F(Companions, BackColorOnTheSharedCellColoursEveryUnwrittenPositionOnAWrita
     EXPECT_EQ(Integer(Call(g_, "GetDefaultCell"), "BackColor"), 0xFF0000);
 }
 
+TEST_F(Companions, BackColorOnAWritableCellColoursThatPositionAlone) {
+    Set(WritableAt(3, 1), "BackColor", Hex(0xFF0000));
+    EXPECT_EQ(Integer(CellAt(3, 1), "BackColor"), 0xFF0000);
+    for (auto [x, y] : {std::pair{1, 1}, {2, 1}, {4, 1}, {3, 2}}) {
+        EXPECT_EQ(Integer(CellAt(x, y), "BackColor"), 0xFFFFFF) << x << "," << y;
+    }
+    EXPECT_EQ(Integer(RowAt(1), "CellCount"), 3);
+}
+
 TEST_F(Companions, ACellWithoutAColourReadsWhite) {
     EXPECT_EQ(Integer(CellAt(1, 1), "BackColor"), 0xFFFFFF);
     Set(WritableAt(1, 1), "BackColor", Hex(0x123456));
