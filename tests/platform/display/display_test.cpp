@@ -51,11 +51,21 @@ public:
         ASSERT_FALSE(number.empty()) << "Xvfb did not start (apt-get install xvfb)";
         g_displayName = ":" + number;
     }
+    // Xvfb can miss a SIGTERM that comes while it is still starting up (a suite that ends at
+    // once), so after two seconds it is killed outright rather than waited on for ever.
     void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+        if (pid_ <= 0) {
+            return;
         }
+        kill(pid_, SIGTERM);
+        for (int waited = 0; waited < 200; ++waited) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                return;
+            }
+            usleep(10000);
+        }
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
     }
 
 private:
