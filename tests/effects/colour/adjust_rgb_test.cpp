@@ -9,13 +9,15 @@
 
 #include "effects/colour/adjust_rgb.h"
 #include "effects/pictures/operation_frame.h"
+#include "tests/effects/colour/colour_tests.h"
 #include "tests/effects/effects_tests.h"
 
 namespace {
 
+using colourtest::Int;
+using colourtest::Pixels;
+using colourtest::RectValue;
 using rt::Value;
-
-Value Int(int64_t v) { return Value::integerValue(v); }
 
 rt::ObjectRef Adjust(const rt::ObjectRef& source, const Value& rect, int64_t r, int64_t g, int64_t b) {
     return fxtest::Call(source, "Vimo_AdjustRGB", {rect, Int(r), Int(g), Int(b)}).value.object;
@@ -23,24 +25,6 @@ rt::ObjectRef Adjust(const rt::ObjectRef& source, const Value& rect, int64_t r, 
 
 rt::ObjectRef AdjustMask(const rt::ObjectRef& source, const Value& mask, int64_t r, int64_t g, int64_t b) {
     return fxtest::Call(source, "Vimo_AdjustRGBWithMask", {mask, Int(r), Int(g), Int(b)}).value.object;
-}
-
-Value RectValue(int32_t left, int32_t top, int32_t width, int32_t height) {
-    return Value::objectValue(fxtest::Rect(left, top, width, height));
-}
-
-std::vector<int64_t> Pixels(const rt::ObjectRef& picture) {
-    std::vector<int64_t> colours;
-    const std::vector<uint8_t> dib = fxtest::Host().pictureDib(picture.get());
-    int32_t width, height;
-    std::memcpy(&width, dib.data() + 4, 4);
-    std::memcpy(&height, dib.data() + 8, 4);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            colours.push_back(fxtest::Host().pixel(picture.get(), x, y));
-        }
-    }
-    return colours;
 }
 
 int32_t Depth(const rt::ObjectRef& picture) {
