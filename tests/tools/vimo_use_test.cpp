@@ -192,6 +192,17 @@ TEST_F(VimoUseTest, DepthConvertsBmpFilesAndOptionsAreGivenOnce) {
     EXPECT_EQ(BitCount(Load("eight.bmp")), 8);
     EXPECT_EQ(Pixel(Load("eight.bmp"), 2, 0), 0x333333u);
 
+    // Only the input is converted: an 8-bit @mask keeps its weight 255 (255 at 16 bits would be
+    // 248, and the red 200 would come out (200 x 248) / 255 = 194, stored as 192).
+    SavePicture("black.bmp", 2, 1, 24, [](int32_t, int32_t) { return 0u; });
+    std::vector<uint32_t> grey(256);
+    for (uint32_t i = 0; i < 256; ++i) grey[i] = i * 0x010101u;
+    SavePicture("mask.bmp", 2, 1, 8, [](int32_t, int32_t) { return 255u; }, grey);
+    const Finished masked = Vimo({"--depth", "16", Path("black.bmp"),
+                                  "Vimo_AdjustRGBWithMask(@" + Path("mask.bmp") + ", 200, 0, 0)", "-o", Path("red.bmp")});
+    ASSERT_EQ(masked.status, 0) << masked.err;
+    EXPECT_EQ(Pixel(Load("red.bmp"), 1, 0), 0xC80000u);
+
     const std::string in = Path("in.bmp"), a = Path("a.png"), b = Path("b.png");
     const std::vector<std::vector<std::string>> twice = {
         {in, "-o", a, "-o", b},

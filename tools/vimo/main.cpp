@@ -216,12 +216,12 @@ int Main(const std::vector<std::string>& args) {
             Ended(session.capture(hasCaptureRect ? &captureRect : nullptr), "--capture", &noted);
         if (ended) return *ended;
         picture = session.picture();
-    } else if (!session.loadPicture(options.input, &picture, &error)) {
+    } else if (!session.loadPicture(options.input, true, &picture, &error)) {
         return Refuse(error);
     }
     if (!options.mask.empty()) {
         rt::ObjectRef mask;
-        if (!session.loadPicture(options.mask, &mask, &error)) return Refuse("--mask " + error);
+        if (!session.loadPicture(options.mask, false, &mask, &error)) return Refuse("--mask " + error);
         // Width and height are the header's bytes 4 to 11.
         const std::vector<uint8_t> pictureDib = host.pictureDib(picture.get()), maskDib = host.pictureDib(mask.get());
         if (!std::equal(pictureDib.begin() + 4, pictureDib.begin() + 12, maskDib.begin() + 4)) {

@@ -68,7 +68,7 @@ Session::Session(int depth)
           },
           [this](const std::string& path, rt::Value* result, std::string* error) {
               rt::ObjectRef picture;
-              if (!loadPicture(path, &picture, error)) return false;
+              if (!loadPicture(path, false, &picture, error)) return false;
               *result = rt::Value::objectValue(std::move(picture));
               return true;
           },
@@ -96,7 +96,7 @@ Session::Session(int depth)
     }
 }
 
-bool Session::loadPicture(const std::string& path, rt::ObjectRef* picture, std::string* error) const {
+bool Session::loadPicture(const std::string& path, bool convert, rt::ObjectRef* picture, std::string* error) const {
     rt::LoadOptions options;
     options.keepIndexed = depth_ == 8;
     options.keepGrey = depth_ == 8;
@@ -107,8 +107,8 @@ bool Session::loadPicture(const std::string& path, rt::ObjectRef* picture, std::
         return false;
     }
     const std::string name = path == "-" ? "standard input" : path;
-    // PNG and JPEG load at the depth asked for; BMP files are converted to it.
-    if (depth_ != 0 && dib[14] != depth_) {
+    // PNG and JPEG load at the depth asked for; the input's BMP is converted to it.
+    if (convert && depth_ != 0 && dib[14] != depth_) {
         std::vector<uint8_t> converted;
         if (!rt::ConvertDib(dib, depth_, &converted, error)) {
             *error = name + ": --depth " + std::to_string(depth_) + ": " + *error;

@@ -30,9 +30,10 @@ public:
     Session(const Session&) = delete;  // the evaluator calls back into this session
     Session& operator=(const Session&) = delete;
 
-    // A picture file as a host picture at the session's depth, with the file's transparency as
-    // its mask; false with a message naming the file when it cannot be read or held.
-    bool loadPicture(const std::string& path, rt::ObjectRef* picture, std::string* error) const;
+    // A picture file as a host picture, with the file's transparency as its mask: PNG and JPEG
+    // at the session's depth, a BMP as stored unless `convert` (the input) asks for that depth
+    // too. False with a message naming the file when it cannot be read or held.
+    bool loadPicture(const std::string& path, bool convert, rt::ObjectRef* picture, std::string* error) const;
 
     void setPicture(rt::ObjectRef picture) { picture_ = std::move(picture); }
     const rt::ObjectRef& picture() const { return picture_; }
