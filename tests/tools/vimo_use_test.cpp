@@ -295,6 +295,7 @@ TEST_F(VimoUseTest, MessagesSayWhatIsWrong) {
         {{"--frobnicate", in}, "vimo: unknown option --frobnicate\nsee 'vimo --help'\n"},
         {{in}, "vimo: nothing to do: give a CALL, or -o OUTPUT to convert " + in + "\nsee 'vimo --help'\n"},
         {{in, "-o"}, "vimo: -o needs a value\nsee 'vimo --help'\n"},
+        {{in, "Vimo_Stretch(4, 4)"}, "vimo: a call returns a picture: name the output with -o\nsee 'vimo --help'\n"},
         {{in, Path("other.bmp"), "-o", Path("out.png")},
          "vimo: " + Path("other.bmp") + ": a second input; vimo reads one picture (a call takes another as @" +
              Path("other.bmp") + ")\n"},

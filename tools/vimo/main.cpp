@@ -83,7 +83,7 @@ int Help(const std::string& call) {
         std::cout << vimo::ReferenceConventions() << "\n";
         for (const vimo::CallHelp& entry : vimo::CallReference()) {
             std::cout << "\n";
-            PrintHelp(entry, "### ");
+            PrintHelp(entry, "#### ");
         }
         return 0;
     }
@@ -205,8 +205,9 @@ int Main(const std::vector<std::string>& args) {
         returnsPicture = returnsPicture || picture;
     }
     if (returnsPicture && options.output.empty()) {
-        return Refuse(options.capture && texts.empty() ? "--capture makes a picture: name the output with -o"
-                                                       : "a call returns a picture: name the output with -o");
+        return Refuse(std::string(options.capture && texts.empty() ? "--capture makes a picture"
+                                                                   : "a call returns a picture") +
+                      ": name the output with -o\nsee 'vimo --help'");
     }
 
     rt::ObjectRef picture;
