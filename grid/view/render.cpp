@@ -360,7 +360,7 @@ void DrawRows(GridState* grid, HDC dc) {
             if (m->defaultRowHeight <= 0) {
                 break;
             }
-            DrawRow(grid, nullptr, i, y, dc);
+            DrawEmptyRow(grid, i, y, dc);
             y += m->defaultRowHeight;
             continue;
         }
@@ -398,6 +398,8 @@ void DrawRow(GridState* grid, CRow* row, int32_t screenIndex, int64_t y, HDC dc)
         c = Saturate32(int64_t{c} + blit.columns);
     }
 }
+
+void DrawEmptyRow(GridState* grid, int32_t screenIndex, int64_t y, HDC dc) { DrawRow(grid, nullptr, screenIndex, y, dc); }
 
 void RedrawCell(GridState* grid, int32_t col, int32_t row) {
     const MatrixData* m = grid->matrix;

@@ -26,8 +26,10 @@ void DrawHeader(GridState* grid, HDC dc);
 void DrawHeaderButton(GridState* grid, RECT rect, int32_t state, CCell* cell);
 void DrawCornerButton(GridState* grid, int32_t state);
 void DrawRows(GridState* grid, HDC dc);
-// `row` at screen index `screenIndex` (1-based) with its top at `y`; null draws an empty row.
+// `row` at screen index `screenIndex` (1-based) with its top at `y`; null is a row below the data.
 void DrawRow(GridState* grid, CRow* row, int32_t screenIndex, int64_t y, HDC dc);
+// The out-of-bounds cells of screen row `screenIndex` below the data, with its top at `y`.
+void DrawEmptyRow(GridState* grid, int32_t screenIndex, int64_t y, HDC dc);
 // Repaints the row of the cell (col, row) when it is on screen, on the window's DC.
 void RedrawCell(GridState* grid, int32_t col, int32_t row);
 // Paints header item `item` (kHeaderItemCorner or a column) in `state` on the window's DC.
