@@ -69,3 +69,14 @@ hscroll 4, 3
 print grid.HScrollValue
 grid.HScrollValue = 0
 print grid.HScrollValue
+' The messages reach the control's window whatever its bar shows: hidden, then with every row fitting.
+grid.VerticalScrollbar = false
+bounds 10, 10, 410, 310
+vscroll 1
+print grid.VScrollValue
+grid.VerticalScrollbar = true
+grid.Rows = 3
+bounds 10, 10, 410, 310
+vscroll 1
+vscroll 4, 3
+print grid.VScrollValue
