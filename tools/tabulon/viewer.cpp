@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <queue>
 
 #include "platform/extensions.h"
@@ -79,13 +78,15 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
         *error = path + ": is a folder, not a CSV file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         *error = path + ": " + std::strerror(errno);
         return false;
     }
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    bytes->resize(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size < 0 || !in.read(bytes->data(), size)) {
         *error = path + ": cannot be read";
         return false;
     }
@@ -141,24 +142,34 @@ rt::CallResult CsvGrid::gridCall(const std::string& method, std::vector<rt::Valu
     return rt::Host::get().call(grid_, method, args);
 }
 
-// The caption's and the longest texts' widths, the widest of them with a margin.
-int32_t CsvGrid::columnWidth(size_t column) const {
-    // The longest texts by byte count: a min-heap of (length, row) kept at the measured count.
-    using Entry = std::pair<size_t, size_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> longest;
+// Each column's width: its caption's and its longest texts' widths, the widest of them with a
+// margin. The longest texts by byte count are kept in one min-heap per column, in one pass.
+std::vector<int32_t> CsvGrid::columnWidths() const {
+    using Entry = std::pair<size_t, size_t>;  // (length, row)
+    using Longest = std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>>;
+    std::vector<Longest> longest(table_.columnCount());
     for (size_t row = 1; row < table_.rowCount(); ++row) {
-        const size_t length = table_.field(row, column).size();
-        if (longest.size() < kMeasuredPerColumn) {
-            longest.emplace(length, row);
-        } else if (length > longest.top().first) {
-            longest.pop();
-            longest.emplace(length, row);
+        for (size_t column = 0; column < table_.fieldCount(row); ++column) {
+            const size_t length = table_.field(row, column).size();
+            Longest& heap = longest[column];
+            if (heap.size() < kMeasuredPerColumn) {
+                heap.emplace(length, row);
+            } else if (length > heap.top().first) {
+                heap.pop();
+                heap.emplace(length, row);
+            }
         }
     }
     const TextMeasure measure;
-    int32_t widest = table_.rowCount() > 0 ? measure.width(table_.field(0, column)) : 0;
-    for (; !longest.empty(); longest.pop()) widest = std::max(widest, measure.width(table_.field(longest.top().second, column)));
-    return widest == 0 ? kEmptyColumnWidth : std::min(widest + kTextMargin, kWidestColumn);
+    std::vector<int32_t> widths;
+    for (size_t column = 0; column < longest.size(); ++column) {
+        int32_t widest = measure.width(table_.field(0, column));
+        for (Longest& heap = longest[column]; !heap.empty(); heap.pop()) {
+            widest = std::max(widest, measure.width(table_.field(heap.top().second, column)));
+        }
+        widths.push_back(widest == 0 ? kEmptyColumnWidth : std::min(widest + kTextMargin, kWidestColumn));
+    }
+    return widths;
 }
 
 bool CsvGrid::show(std::string* error) {
@@ -173,14 +184,15 @@ bool CsvGrid::show(std::string* error) {
     }
     control_->open();
     control_->paint();
-    for (size_t column = 0; column < table_.columnCount(); ++column) {
+    const std::vector<int32_t> widths = columnWidths();
+    for (size_t column = 0; column < widths.size(); ++column) {
         const rt::CallResult wrapper = gridCall("Column", {count(column + 1)});
         const rt::CallResult header = wrapper.ok ? host.getProperty(wrapper.value, "Header") : wrapper;
         const rt::CallResult caption =
             header.ok ? host.setProperty(header.value, "Text", Utf16String(table_.rowCount() > 0 ? table_.field(0, column) : ""))
                       : header;
         const rt::CallResult width =
-            caption.ok ? host.setProperty(wrapper.value, "Width", rt::Value::integerValue(columnWidth(column))) : caption;
+            caption.ok ? host.setProperty(wrapper.value, "Width", rt::Value::integerValue(widths[column])) : caption;
         if (!width.ok) {
             *error = "column " + std::to_string(column + 1) + ": " + width.error;
             return false;

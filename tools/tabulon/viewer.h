@@ -34,7 +34,7 @@ public:
 private:
     CsvGrid(const CsvTable& table, std::unique_ptr<rt::Control> control);
     rt::CallResult gridCall(const std::string& method, std::vector<rt::Value> args);
-    int32_t columnWidth(size_t column) const;
+    std::vector<int32_t> columnWidths() const;
 
     const CsvTable& table_;
     std::unique_ptr<rt::Control> control_;
