@@ -12,8 +12,10 @@
 #include <type_traits>
 
 #include "effects/colour/hsv_model.h"
+#include "effects/colour/hsv_vector.h"
 #include "effects/colour/word_table.h"
 #include "effects/pictures/codecs.h"
+#include "effects/pictures/vector_level.h"
 #include "host/plugin_abi.h"
 
 namespace vimo {
@@ -64,7 +66,17 @@ struct HsvOp {
                 return;
             }
         }
-        for (int32_t x = from; x <= to; ++x) {
+        int32_t x = from;
+#ifdef VIMO_HAVE_HWY
+        if constexpr (!std::is_same_v<F, Pixel16>) {
+            if (VectorLevelInUse() != VectorLevel::kSse2) {
+                const HsvShift shift{hueShift, saturationFactor, brightnessFactor};
+                x += HsvColumnsVector(F::kBytes * 8, shift, in + ptrdiff_t(x) * F::kBytes, out + ptrdiff_t(x) * F::kBytes,
+                                      to - x + 1);
+            }
+        }
+#endif
+        for (; x <= to; ++x) {
             F::Write(out + ptrdiff_t(x) * F::kBytes, (*this)(F::Read(in + ptrdiff_t(x) * F::kBytes)));
         }
     }

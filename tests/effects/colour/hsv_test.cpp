@@ -204,7 +204,9 @@ TEST(AdjustHsv, LoopsMatchTheCodecLoop) {
             const vimo::HsvOp plain = op;
             op.memo = &memos.emplace_back();
             return std::pair{vimo::HsvMaskOp{op}, vimo::HsvMaskOp{plain}};
-        });
+        },
+        // 24- and 32-bit runs are adjusted by vectors.
+        [](const vimo::HsvOp&, int32_t depth) { return depth != 16; });
 }
 
 }  // namespace
