@@ -279,6 +279,14 @@ TEST_F(VimoUseTest, StandardInputAndOutput) {
     const Finished empty = Vimo({"-", "-o", Path("out.png")});
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(empty.err, "vimo: standard input: the file is empty\n");
+    // On a terminal nobody types a picture: refused rather than waited for.
+    int master = -1, terminal = -1;
+    ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    const Finished typed = Vimo({"-", "-o", Path("out.png")}, VIMO_TOOL, ttyname(terminal));
+    close(terminal);
+    close(master);
+    EXPECT_EQ(typed.status, 2);
+    EXPECT_EQ(typed.err, "vimo: -: standard input is a terminal; pipe a picture in or name a file\n");
 }
 
 // Usage errors are one line and a pointer to the help; a second input, a property written as a

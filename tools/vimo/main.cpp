@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "runtime/runtime.h"
 #include "runtime/image_files.h"
 #include "runtime/pictures.h"
@@ -210,6 +212,10 @@ int Main(const std::vector<std::string>& args) {
                       ": name the output with -o\nsee 'vimo --help'");
     }
 
+    // A picture is never typed: "-" on a terminal would only wait.
+    if (options.input == "-" && isatty(STDIN_FILENO) == 1) {
+        return Refuse("-: standard input is a terminal; pipe a picture in or name a file");
+    }
     rt::ObjectRef picture;
     bool noted = false;
     if (options.capture) {
