@@ -200,7 +200,7 @@ int32_t InternalAlignment(int32_t host) {
 
 REALclassDefinition& CellClass() {
     static REALclassDefinition definition = {
-        5, "TabulonCell", nullptr, sizeof(CellWrapper), 0, Construct, Destruct,
+        5, "TabulonCell", nullptr, sizeof(CellWrapper), 0, CallbackEdge<Construct>, CallbackEdge<Destruct>,
         kProperties, std::size(kProperties), kMethods, std::size(kMethods), nullptr, 0, nullptr, 0};
     return definition;
 }

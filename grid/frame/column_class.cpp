@@ -56,7 +56,7 @@ REALproperty kProperties[] = {
 
 REALclassDefinition& ColumnClass() {
     static REALclassDefinition definition = {
-        5, "TabulonColumn", nullptr, sizeof(ColumnWrapper), 0, Construct, Destruct,
+        5, "TabulonColumn", nullptr, sizeof(ColumnWrapper), 0, CallbackEdge<Construct>, CallbackEdge<Destruct>,
         kProperties, std::size(kProperties), nullptr, 0, nullptr, 0, nullptr, 0};
     return definition;
 }

@@ -1,6 +1,7 @@
 // TabulonMatrix: a handle on a grid's data set that BASIC code moves between grids (DataPtr)
 // and other plug-ins read: the data-set operations, then the data set itself.
 #include "grid/frame/wrappers.h"
+#include "host/c_edge.h"
 
 namespace tabulon {
 
@@ -24,7 +25,7 @@ void Destruct(REALobject instance) {
 
 REALclassDefinition& MatrixClass() {
     static REALclassDefinition definition = {
-        5, "TabulonMatrix", nullptr, sizeof(MatrixWrapper), 0, Construct, Destruct,
+        5, "TabulonMatrix", nullptr, sizeof(MatrixWrapper), 0, CallbackEdge<Construct>, CallbackEdge<Destruct>,
         nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0};
     return definition;
 }

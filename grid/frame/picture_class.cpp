@@ -77,7 +77,7 @@ REALmethodDefinition kMethods[] = {
 
 REALclassDefinition& PictureClass() {
     static REALclassDefinition definition = {
-        5, "TabulonPicture", nullptr, sizeof(PictureWrapper), 0, Construct, Destruct,
+        5, "TabulonPicture", nullptr, sizeof(PictureWrapper), 0, CallbackEdge<Construct>, CallbackEdge<Destruct>,
         kProperties, std::size(kProperties), kMethods, std::size(kMethods), nullptr, 0, nullptr, 0};
     return definition;
 }

@@ -165,7 +165,7 @@ REALmethodDefinition kMethods[] = {
 
 REALclassDefinition& RowClass() {
     static REALclassDefinition definition = {
-        5, "TabulonRow", nullptr, sizeof(RowWrapper), 0, Construct, Destruct,
+        5, "TabulonRow", nullptr, sizeof(RowWrapper), 0, CallbackEdge<Construct>, CallbackEdge<Destruct>,
         kProperties, std::size(kProperties), kMethods, std::size(kMethods), nullptr, 0, nullptr, 0};
     return definition;
 }

@@ -100,7 +100,7 @@ REALmethodDefinition kMethods[] = {
 
 REALclassDefinition& StyleClass() {
     static REALclassDefinition definition = {
-        5, "TabulonStyle", nullptr, sizeof(StyleWrapper), 0, Construct, Destruct,
+        5, "TabulonStyle", nullptr, sizeof(StyleWrapper), 0, CallbackEdge<Construct>, CallbackEdge<Destruct>,
         kProperties, std::size(kProperties), kMethods, std::size(kMethods), nullptr, 0, nullptr, 0};
     return definition;
 }
