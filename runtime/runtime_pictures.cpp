@@ -1,4 +1,4 @@
-// The picture side of the Host that tests and tools use: making pictures of every depth,
+// The picture side of runtime.h's Host, which tests and tools use: making pictures of every depth,
 // reading and writing their pixels and DIBs, their masks, and faults set on purpose.
 #include <cstring>
 
