@@ -35,6 +35,22 @@ protected:
     int32_t HMax() const { return grid.hBar->Max(); }
 };
 
+// A new bar has the range 0..0, so its position 1 is kept as 0 until the first layout's range
+// brings it to 1.
+TEST_F(Scrolling, NewBarsStandAtZeroUntilTheFirstRange) {
+    MakeGrid(215, 150, 10, 4, 50);
+    CreateScrollbars(&grid);
+    for (const CScrollbar* bar : {grid.vBar, grid.hBar}) {
+        EXPECT_EQ(bar->Min(), 0);
+        EXPECT_EQ(bar->Max(), 0);
+        EXPECT_EQ(bar->Pos(), 0);
+        EXPECT_FALSE(IsWindowVisible(bar->hwnd));
+    }
+    Layout(&grid, nullptr);
+    EXPECT_EQ(grid.vBar->Pos(), 1);
+    EXPECT_EQ(grid.hBar->Pos(), 1);
+}
+
 TEST_F(Scrolling, VerticalRangeFollowsTheRowsPainted) {
     Open(100);
     EXPECT_EQ(grid.visibleRowCount, 20);
