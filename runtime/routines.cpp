@@ -20,10 +20,10 @@ size_t g_servedThrows = 0;
 
 // Runs a served routine; the test switch makes it throw first, as a failed allocation would.
 template <auto Function>
-struct Thrower;
+struct WithThrowSwitch;
 
 template <typename Result, typename... Args, Result (*Function)(Args...)>
-struct Thrower<Function> {
+struct WithThrowSwitch<Function> {
     static Result Call(Args... args) {
         if (g_throwInServedRoutines) {
             ++g_servedThrows;
@@ -34,7 +34,7 @@ struct Thrower<Function> {
 };
 
 #define VIMO_SERVED_ROUTINE_ENTRY(name, signature) \
-    {#name, reinterpret_cast<void*>(CEdge<&Thrower<&served::name>::Call>::Call)},
+    {#name, reinterpret_cast<void*>(CEdge<&WithThrowSwitch<&served::name>::Call>::Call)},
 const ServedRoutine kServedRoutines[] = {VIMO_HOST_ROUTINES(VIMO_SERVED_ROUTINE_ENTRY)};
 #undef VIMO_SERVED_ROUTINE_ENTRY
 
