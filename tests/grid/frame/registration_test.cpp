@@ -173,6 +173,56 @@ TEST(GridStartUp, EventsInSlotOrder) {
     EXPECT_EQ(events, expected);
 }
 
+TEST(GridStartUp, MethodsInOrder) {
+    GridHost();
+    const REALcontrol& control = tabulon::TabulonControl();
+    const std::vector<std::string> expected = {
+        "Cell(x as integer, y as integer) as TabulonCell",
+        "WritableCell(x as integer, y as integer) as TabulonCell",
+        "Row(y as Integer) as TabulonRow",
+        "Column(x as Integer) as TabulonColumn",
+        "CellText(x as integer, y as integer) as String",
+        "RowHeight(iRow as integer) as Integer",
+        "InsertRow(where as Integer,value as String)",
+        "InsertRow(where as Integer,row as TabulonRow)",
+        "RemoveRow(where as Integer)",
+        "RemoveRow(where as Integer,count as Integer)",
+        "InsertCol(where as Integer,newLabel as String)",
+        "RemoveCol(where as Integer)",
+        "SelectCell(column as Integer, Row as Integer)",
+        "SelectRange(column as Integer,Row as Integer,ColEnd as Integer,RowEnd as Integer)",
+        "EditCell(column as Integer, Row as Integer)",
+        "AppendRow(value as String)",
+        "AppendRow(row as TabulonRow)",
+        "CellFromPoint(x as Integer,y as Integer,ByRef cellX as Integer,ByRef cellY as Integer)",
+        "CellBounds(x as Integer,y as Integer,ByRef left as Integer,ByRef top as Integer,ByRef width as Integer,"
+        "ByRef height as Integer)",
+        "DrawCell(x as Integer,y as Integer)",
+        "SwapRows(rowA as Integer,rowB as Integer)",
+        "GetDefaultCell() as TabulonCell",
+        "GetDefaultStyle() as TabulonStyle",
+        "GetHeaderDefaultStyle() as TabulonStyle",
+        "MoveSelectionRight()",
+        "MoveSelectionLeft()",
+        "MoveSelectionUp()",
+        "MoveSelectionDown()",
+        "RowsOnScreen() as Integer",
+    };
+    // Each registered method stands at its place among the 29, with its routine; only the two
+    // indexed properties have an assignment form.
+    size_t place = 0;
+    for (uint32_t i = 0; i < control.methodCount; ++i) {
+        const std::string declaration = control.methods[i].declaration;
+        while (place < expected.size() && expected[place] != declaration) {
+            ++place;
+        }
+        ASSERT_LT(place, expected.size()) << declaration << " out of order or unknown";
+        EXPECT_NE(control.methods[i].function, nullptr) << declaration;
+        EXPECT_EQ(control.methods[i].setterFunction != nullptr, place == 4 || place == 5) << declaration;
+    }
+    EXPECT_GE(control.methodCount, 21u);
+}
+
 // Each host version in a process of its own: the plug-in starts once per process.
 [[noreturn]] void StartAt(double version, bool registers, uintptr_t spare0, uintptr_t spare1) {
     rt::Host::get().setVersion(version);
