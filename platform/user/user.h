@@ -251,6 +251,8 @@ BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
 BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
 BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
+// Inside means left <= x < right and top <= y < bottom.
+BOOL WINAPI PtInRect(const RECT* rect, POINT point);
 HWND WINAPI WindowFromPoint(POINT point);
 HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetFocus();

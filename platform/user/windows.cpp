@@ -812,6 +812,12 @@ BOOL WINAPI ScreenToClient(HWND window, LPPOINT point) {
     return TRUE;
 }
 
+// The right and bottom edges lie outside the rectangle, as everywhere in GDI.
+BOOL WINAPI PtInRect(const RECT* rect, POINT point) {
+    return rect != nullptr && point.x >= rect->left && point.x < rect->right && point.y >= rect->top &&
+           point.y < rect->bottom;
+}
+
 // The deepest visible, enabled window under a screen point (the desktop when none).
 HWND WINAPI WindowFromPoint(POINT point) {
     user::Window* current = &user::Desktop();

@@ -142,6 +142,17 @@ TEST_F(Windows, PositionsAndRectangles) {
     EXPECT_EQ(point.y, 2);
     EXPECT_EQ(GetParent(inner), child);
     EXPECT_EQ(GetParent(top), nullptr);
+    // Left and top edges inside, right and bottom outside.
+    const RECT box{10, 20, 30, 40};
+    struct Case {
+        POINT point;
+        BOOL inside;
+    };
+    for (const Case& c : {Case{{10, 20}, TRUE}, Case{{29, 39}, TRUE}, Case{{30, 25}, FALSE}, Case{{15, 40}, FALSE},
+                          Case{{9, 25}, FALSE}, Case{{15, 19}, FALSE}}) {
+        EXPECT_EQ(PtInRect(&box, c.point), c.inside) << c.point.x << "," << c.point.y;
+    }
+    EXPECT_FALSE(PtInRect(nullptr, POINT{0, 0}));
 
     g_seen.clear();
     EXPECT_TRUE(SetWindowPos(child, nullptr, 30, 40, 70, 80, SWP_NOZORDER));
