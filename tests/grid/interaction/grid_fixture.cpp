@@ -71,7 +71,7 @@ void GridInteraction::MakeGrid(int32_t cols, int32_t rows, const std::function<v
                 cancels = keyDownCancels_;
             }
             if (cancels) {
-                Set("CancelEventAction", rt::test::Bool(true));
+                Set("CancelEventAction", Bool(true));
             }
             return name == "MouseDown" || name == "MouseDrag" || name == "KeyDown" ? Value::boolean(answer)
                                                                                     : Value::nil();
@@ -79,11 +79,11 @@ void GridInteraction::MakeGrid(int32_t cols, int32_t rows, const std::function<v
     }
     grid_ = rt::Control::create("Tabulon", {kLeft, kTop, kWidth, kHeight}, kWindowLeft, kWindowTop, events);
     ASSERT_NE(grid_, nullptr);
-    Set("Cols", rt::test::Int(cols));
-    Set("Rows", rt::test::Int(rows));
-    Set("DefaultColumnWidth", rt::test::Int(kColumnWidth));
-    Set("DefaultRowHeight", rt::test::Int(kRowHeight));
-    Set("HeaderHeight", rt::test::Int(kHeaderHeight));
+    Set("Cols", Int(cols));
+    Set("Rows", Int(rows));
+    Set("DefaultColumnWidth", Int(kColumnWidth));
+    Set("DefaultRowHeight", Int(kRowHeight));
+    Set("HeaderHeight", Int(kHeaderHeight));
     if (before) {
         before();
     }
@@ -136,7 +136,7 @@ void GridInteraction::SetOn(const Value& object, const std::string& property, co
     EXPECT_TRUE(result.ok) << property << ": " << result.error;
 }
 
-std::vector<int64_t> GridInteraction::Selection() {
+Cells GridInteraction::Selection() {
     return {GetInt("SelectedCol"), GetInt("SelectedRow"), GetInt("SelectedColEnd"), GetInt("SelectedRowEnd")};
 }
 

@@ -12,8 +12,17 @@
 #include <vector>
 
 #include "runtime/host.h"
+#include "tests/support/test_support.h"
 
 namespace gridtest {
+
+using rt::test::Bool;
+using rt::test::Hex;
+using rt::test::Int;
+// Events as the fixture logs them, and a selection as (SelectedCol, SelectedRow, SelectedColEnd,
+// SelectedRowEnd).
+using Events = std::vector<std::string>;
+using Cells = std::vector<int64_t>;
 
 // The grid's place: at (10, 20) in a host window at (100, 50) on the desktop, 300 x 200, with
 // columns 50 wide, rows 16 high and a header 16 high.
@@ -61,8 +70,7 @@ protected:
     rt::Value GetOn(const rt::Value& object, const std::string& property);
     void SetOn(const rt::Value& object, const std::string& property, const rt::Value& value);
 
-    // (SelectedCol, SelectedRow, SelectedColEnd, SelectedRowEnd).
-    std::vector<int64_t> Selection();
+    Cells Selection();
 
     bool Click(Point p, int32_t modifiers = 0) { return grid_->click(p.x, p.y, modifiers); }
     void Drag(Point p) { grid_->drag(p.x, p.y); }

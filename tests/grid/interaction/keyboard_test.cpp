@@ -9,11 +9,6 @@
 namespace gridtest {
 namespace {
 
-using rt::test::Bool;
-using rt::test::Int;
-using Events = std::vector<std::string>;
-using Cells = std::vector<int64_t>;
-
 constexpr int32_t kLeftKey = 0x25;
 constexpr int32_t kUpKey = 0x26;
 constexpr int32_t kRightKey = 0x27;

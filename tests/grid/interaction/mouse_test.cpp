@@ -11,12 +11,6 @@
 namespace gridtest {
 namespace {
 
-using rt::test::Bool;
-using rt::test::Hex;
-using rt::test::Int;
-using Events = std::vector<std::string>;
-using Cells = std::vector<int64_t>;
-
 class GridMouse : public GridInteraction {};
 
 TEST_F(GridMouse, AClickTakesTheFocusRaisesMouseDownThenSelects) {

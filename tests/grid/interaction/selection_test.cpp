@@ -9,12 +9,6 @@
 namespace gridtest {
 namespace {
 
-using rt::test::Bool;
-using rt::test::Hex;
-using rt::test::Int;
-using Events = std::vector<std::string>;
-using Cells = std::vector<int64_t>;
-
 class GridSelection : public GridInteraction {};
 
 TEST_F(GridSelection, SelectCellAndSelectRangeStoreWhatTheyAreGiven) {
