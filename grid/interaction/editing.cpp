@@ -1,10 +1,9 @@
 // Edit requests: OnEditCell with the cell's bounds and the point on the screen, raised by a
-// double click and by the EditCell method; and DrawCell, one cell's row repainted on request.
+// double click and by the EditCell method.
 #include "grid/interaction/interaction.h"
 
 #include "grid/interaction/grid_access.h"
 #include "grid/view/layout.h"
-#include "grid/view/render.h"
 
 namespace tabulon {
 
@@ -34,13 +33,6 @@ void EditCell(GridState* grid, int32_t col, int32_t row) {
     }
     SelectCell(grid, col, row, 0);
     RequestEdit(grid, -1, -1, col, row);
-}
-
-void DrawCell(GridState* grid, int32_t col, int32_t row) {
-    if (row < 1 || row > RowCountOf(grid) || col < 1 || col > ColumnCountOf(grid)) {
-        return;
-    }
-    RedrawCell(grid, col, row);
 }
 
 }  // namespace tabulon

@@ -1,4 +1,4 @@
-// Counts, cells and widths of a grid by host numbers, control points, and the window's DC.
+// Counts, cells and widths of a grid by host numbers, control points, and the paint gate.
 #include "grid/interaction/grid_access.h"
 
 #include "grid/model/arith.h"
@@ -32,15 +32,6 @@ POINT ControlPoint(const GridState* grid, int32_t x, int32_t y) {
 
 bool InCornerButton(const GridState* grid, int32_t x, int32_t y) {
     return PtInRect(&grid->cornerRect, POINT{x, y}) != FALSE;
-}
-
-WindowDC::WindowDC(const GridState* grid)
-    : window_(grid->hwnd), dc_(grid->hwnd != nullptr ? GetDC(grid->hwnd) : nullptr) {}
-
-WindowDC::~WindowDC() {
-    if (dc_ != nullptr) {
-        ReleaseDC(window_, dc_);
-    }
 }
 
 bool CanPaint(const GridState* grid) {

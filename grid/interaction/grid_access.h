@@ -1,5 +1,5 @@
 // Small readings of a grid shared by the interaction's files: counts, cells and widths by host
-// numbers, parent points turned into control points, and the window's DC for a repaint.
+// numbers, parent points turned into control points, and whether a repaint reaches the window.
 #pragma once
 
 #include <cstdint>
@@ -23,20 +23,6 @@ bool RowVisible(const GridState* grid, int32_t row);
 POINT ControlPoint(const GridState* grid, int32_t x, int32_t y);
 // The corner button's rectangle holds the parent point (right and bottom edges outside).
 bool InCornerButton(const GridState* grid, int32_t x, int32_t y);
-
-// The control window's DC for the life of the object; null before the window is known.
-class WindowDC {
-public:
-    explicit WindowDC(const GridState* grid);
-    ~WindowDC();
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
 
 // Drawing reaches the window: not locked, the window known, the tab panel shown.
 bool CanPaint(const GridState* grid);

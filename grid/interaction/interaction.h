@@ -23,8 +23,6 @@ void ExtendSelection(GridState* grid, int32_t anchorCol, int32_t anchorRow, int3
 void RequestEdit(GridState* grid, int32_t x, int32_t y, int32_t col, int32_t row);
 // Selects an existing cell and asks BASIC code to edit it.
 void EditCell(GridState* grid, int32_t col, int32_t row);
-// Repaints the row of an existing cell.
-void DrawCell(GridState* grid, int32_t col, int32_t row);
 
 // The header item under a control point drawn hot (with visual styles only).
 void UpdateHotHeader(GridState* grid, int32_t x, int32_t y);

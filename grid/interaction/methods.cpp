@@ -1,6 +1,7 @@
 // The control's BASIC methods for the selection, editing and moves, as the host calls them:
 // the instance first, then the declared arguments.
 #include "grid/interaction/interaction.h"
+#include "grid/view/render.h"
 
 namespace tabulon {
 
@@ -16,7 +17,8 @@ void EditCellMethod(REALcontrolInstance instance, int32_t column, int32_t row) {
     EditCell(GridOf(instance), column, row);
 }
 
-void DrawCellMethod(REALcontrolInstance instance, int32_t x, int32_t y) { DrawCell(GridOf(instance), x, y); }
+// Repaints the row of an existing cell.
+void DrawCellMethod(REALcontrolInstance instance, int32_t x, int32_t y) { RedrawCell(GridOf(instance), x, y); }
 
 void MoveSelectionRightMethod(REALcontrolInstance instance) { MoveSelectionRight(GridOf(instance)); }
 void MoveSelectionLeftMethod(REALcontrolInstance instance) { MoveSelectionLeft(GridOf(instance)); }

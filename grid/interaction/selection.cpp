@@ -7,6 +7,7 @@
 #include "grid/interaction/grid_access.h"
 #include "grid/view/layout.h"
 #include "grid/view/render.h"
+#include "grid/view/view_support.h"
 
 namespace tabulon {
 
@@ -14,7 +15,6 @@ using interaction::CanPaint;
 using interaction::CellOf;
 using interaction::ColumnCountOf;
 using interaction::RowVisible;
-using interaction::WindowDC;
 
 namespace {
 
