@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "grid/frame/callbacks.h"
+#include "grid/frame/routine.h"
 #include "host/c_edge.h"
 #include "host/host_routines.h"
 
@@ -43,14 +44,20 @@ REALcontrolBehaviour kBehaviour = {
     CallbackEdge<GridOpen>,             // open
     CallbackEdge<GridClose>,            // close
     CallbackEdge<GridRedraw>,           // redraw
-    nullptr,                            // click
-    nullptr,                            // mouse drag
-    nullptr,                            // mouse up
-    nullptr,                            // key down
+    CallbackEdge<GridClick>,            // click
+    CallbackEdge<GridMouseDrag>,        // mouse drag
+    CallbackEdge<GridMouseUp>,          // mouse up
+    CallbackEdge<GridKeyDown>,          // key down
     CallbackEdge<GridMouseWheel>,       // mouse wheel
-    nullptr,                            // gained focus
-    nullptr,                            // lost focus
+    CallbackEdge<GridGainedFocus>,      // gained focus
+    CallbackEdge<GridLostFocus>,        // lost focus
     CallbackEdge<GridStateChanged>,     // state changed
+};
+
+// Host events the control handles itself: hot header tracking, then the BASIC events.
+REALeventInstance kEventInstances[] = {
+    {"MouseMove", Routine<GridMouseMove>()},
+    {"MouseExit", Routine<GridMouseExit>()},
 };
 
 REALcontrol MakeDefinition() {
@@ -70,6 +77,8 @@ REALcontrol MakeDefinition() {
     control.events = kEvents;
     control.eventCount = kGridEventCount;
     control.behaviour = &kBehaviour;
+    control.eventInstances = kEventInstances;
+    control.eventInstanceCount = static_cast<uint32_t>(std::size(kEventInstances));
     return control;
 }
 

@@ -6,6 +6,7 @@
 #include "grid/frame/control.h"
 #include "grid/frame/routine.h"
 #include "grid/frame/wrappers.h"
+#include "grid/interaction/interaction.h"
 #include "grid/model/content.h"
 #include "grid/view/layout.h"
 #include "grid/view/render.h"
@@ -148,6 +149,10 @@ REALmethodDefinition kMethods[] = {
     {Routine<RemoveRows>(), nullptr, "RemoveRow(where as Integer,count as Integer)"},
     {Routine<InsertCol>(), nullptr, "InsertCol(where as Integer,newLabel as String)"},
     {Routine<RemoveCol>(), nullptr, "RemoveCol(where as Integer)"},
+    {Routine<SelectCellMethod>(), nullptr, "SelectCell(column as Integer, Row as Integer)"},
+    {Routine<SelectRangeMethod>(), nullptr,
+     "SelectRange(column as Integer,Row as Integer,ColEnd as Integer,RowEnd as Integer)"},
+    {Routine<EditCellMethod>(), nullptr, "EditCell(column as Integer, Row as Integer)"},
     {Routine<AppendTextRow>(), nullptr, "AppendRow(value as String)"},
     {Routine<AppendRowObject>(), nullptr, "AppendRow(row as TabulonRow)"},
     {Routine<CellFromPointMethod>(), nullptr,
@@ -155,10 +160,15 @@ REALmethodDefinition kMethods[] = {
     {Routine<CellBoundsMethod>(), nullptr,
      "CellBounds(x as Integer,y as Integer,ByRef left as Integer,ByRef top as Integer,ByRef width as Integer,"
      "ByRef height as Integer)"},
+    {Routine<DrawCellMethod>(), nullptr, "DrawCell(x as Integer,y as Integer)"},
     {Routine<SwapRows>(), nullptr, "SwapRows(rowA as Integer,rowB as Integer)"},
     {Routine<GetDefaultCell>(), nullptr, "GetDefaultCell() as TabulonCell"},
     {Routine<GetDefaultStyle>(), nullptr, "GetDefaultStyle() as TabulonStyle"},
     {Routine<GetHeaderDefaultStyle>(), nullptr, "GetHeaderDefaultStyle() as TabulonStyle"},
+    {Routine<MoveSelectionRightMethod>(), nullptr, "MoveSelectionRight()"},
+    {Routine<MoveSelectionLeftMethod>(), nullptr, "MoveSelectionLeft()"},
+    {Routine<MoveSelectionUpMethod>(), nullptr, "MoveSelectionUp()"},
+    {Routine<MoveSelectionDownMethod>(), nullptr, "MoveSelectionDown()"},
     {Routine<RowsOnScreenMethod>(), nullptr, "RowsOnScreen() as Integer"},
 };
 
