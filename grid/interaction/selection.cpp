@@ -73,6 +73,8 @@ void SelectCell(GridState* grid, int32_t col, int32_t row, int32_t modifiers) {
         return;
     }
 
+    // The selection moves before the old row is repainted, so that the row loses its highlight.
+    const int32_t oldRow = grid->SelectedRow;
     if (CanPaint(grid)) {
         WindowDC dc(grid);
         Clip(grid, dc.get());
@@ -80,8 +82,8 @@ void SelectCell(GridState* grid, int32_t col, int32_t row, int32_t modifiers) {
             StoreSelection(grid, grid->SelectedCol, grid->SelectedRow, grid->SelectedCol, grid->SelectedRow);
             DrawRows(grid, dc.get());
         }
-        RepaintRow(grid, grid->SelectedRow, dc.get());
         StoreSelection(grid, col, row, col, row);
+        RepaintRow(grid, oldRow, dc.get());
         RepaintRow(grid, row, dc.get());
         Unclip(dc.get());
     }

@@ -330,6 +330,7 @@ protected:
         MakeGrid(5, 10);
         SetOn(Call("Column", {Int(2)}), "CellFactoryID", Int(3));
         Call("WritableCell", {Int(2), Int(1)});
+        Call("DrawCell", {Int(2), Int(1)});
     }
     bool Checked() { return GetOn(Call("Cell", {Int(2), Int(1)}), "Checked").integer != 0; }
     std::vector<uint32_t> Box() { return Pixels(53, 18, 65, 30); }
