@@ -2,7 +2,7 @@
 // reached through the host's calls, its window's pixels read back.
 #include "tests/grid/interaction/grid_fixture.h"
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "tests/support/test_support.h"
 
 namespace gridtest {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "tests/support/test_support.h"
 
 namespace gridtest {

@@ -3,8 +3,8 @@
 // hold the mouse, and the scrolling a drag past the edge does.
 #include <gtest/gtest.h>
 
-#include "platform/control.h"
-#include "runtime/host.h"
+#include "platform/extensions.h"
+#include "runtime/runtime.h"
 #include "tests/grid/interaction/grid_fixture.h"
 #include "tests/support/test_support.h"
 

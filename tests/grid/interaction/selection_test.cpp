@@ -2,7 +2,7 @@
 // DrawCell — and the focus that switches the selection between its active and inactive colour.
 #include <gtest/gtest.h>
 
-#include "platform/control.h"
+#include "platform/extensions.h"
 #include "tests/grid/interaction/grid_fixture.h"
 #include "tests/support/test_support.h"
 
