@@ -384,6 +384,18 @@ TEST_F(GridCheckBoxes, AReleaseOutsideTheBoxDrawsItUnpressed) {
     EXPECT_EQ(TakeEvents(), (Events{"GotFocus", "MouseDown 56,23"}));
 }
 
+TEST_F(GridCheckBoxes, ACaptureEndsWhenItsCellIsGone) {
+    MakeBoxes();
+    Click(inBox);
+    Call("RemoveRow", {Int(1)});  // the box's cell goes with its row
+    TakeEvents();
+    Drag(inBox);
+    Release(inBox);
+    // Neither drag nor release reaches the old cell; the release is an ordinary one.
+    EXPECT_EQ(TakeEvents(), (Events{"MouseDrag 56,23", "MouseUp 56,23"}));
+    EXPECT_FALSE(Checked());
+}
+
 TEST_F(GridCheckBoxes, OutsideTheBoxOrWhenDisabledAClickSelects) {
     MakeBoxes();
     ClickAndRelease(outOfBox);
