@@ -5,15 +5,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/display/display.h"
 #include "platform/win32.h"
+#include "tests/support/xvfb.h"
 #include "tests/platform/user/leak_guard.h"
 #include "tests/platform/user/recorder.h"
 
@@ -25,51 +23,18 @@ using platform::test::Seen;
 
 std::string g_displayName;
 
-// Starts Xvfb on a free display (it writes the number to a pipe) and stops it at the end.
+// The suite's own Xvfb, for as long as it runs.
 class Xvfb : public ::testing::Environment {
 public:
     void SetUp() override {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd readable{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&readable, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
-            number.push_back(c);
-        }
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start (apt-get install xvfb)";
-        g_displayName = ":" + number;
+        server_ = std::make_unique<test_support::Xvfb>();
+        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start (apt-get install xvfb)";
+        g_displayName = server_->name();
     }
-    // Xvfb can miss a SIGTERM that comes while it is still starting up (a suite that ends at
-    // once), so after two seconds it is killed outright rather than waited on for ever.
-    void TearDown() override {
-        if (pid_ <= 0) {
-            return;
-        }
-        kill(pid_, SIGTERM);
-        for (int waited = 0; waited < 200; ++waited) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                return;
-            }
-            usleep(10000);
-        }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
+    void TearDown() override { server_.reset(); }
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<test_support::Xvfb> server_;
 };
 
 const auto* const g_xvfb = ::testing::AddGlobalTestEnvironment(new Xvfb);
