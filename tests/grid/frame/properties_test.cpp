@@ -143,6 +143,19 @@ TEST_F(GridProperties, RowsCutTheSelectionAndSayWhenItChanged) {
     }
 }
 
+TEST_F(GridProperties, RowsSetToTwoWhileRowFiveIsSelectedAsAProgramDoesIt) {
+    SelectionLog log;
+    auto grid = MakeGrid(log.events());
+    GiveData(*grid);
+    Set(grid->value(), "Rows", Int(6));
+    Call(grid->value(), "SelectCell", {Int(2), Int(5)});
+    Set(grid->value(), "Rows", Int(2));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"2,5", "2,0"}));
+    EXPECT_EQ(Get(grid->value(), "SelectedRow").integer, 0);
+    EXPECT_EQ(Get(grid->value(), "SelectedRowEnd").integer, 0);
+    EXPECT_EQ(Get(grid->value(), "SelectedCol").integer, 2);
+}
+
 // From host 5.5 the handlers come with the open step, before it with the construction.
 TEST_F(GridProperties, EventHandlersArriveAtConstructionBeforeFiveFiveAndAtOpenFromIt) {
     for (double version : {5.0, 5.5}) {

@@ -208,20 +208,37 @@ TEST(GridStartUp, MethodsInOrder) {
         "MoveSelectionDown()",
         "RowsOnScreen() as Integer",
     };
-    // Each registered method stands at its place among the 29, with its routine; only the two
-    // indexed properties have an assignment form.
-    size_t place = 0;
+    std::vector<std::string> methods;
     for (uint32_t i = 0; i < control.methodCount; ++i) {
-        const std::string declaration = control.methods[i].declaration;
-        while (place < expected.size() && expected[place] != declaration) {
-            ++place;
-        }
-        ASSERT_LT(place, expected.size()) << declaration << " out of order or unknown";
-        EXPECT_NE(control.methods[i].function, nullptr) << declaration;
-        EXPECT_EQ(control.methods[i].setterFunction != nullptr, place == 4 || place == 5) << declaration;
+        methods.push_back(control.methods[i].declaration);
+        EXPECT_NE(control.methods[i].function, nullptr) << control.methods[i].declaration;
+        // Only the two indexed properties have an assignment form.
+        EXPECT_EQ(control.methods[i].setterFunction != nullptr, i == 4 || i == 5) << control.methods[i].declaration;
     }
-    EXPECT_GE(control.methodCount, 21u);
+    EXPECT_EQ(methods, expected);
 }
+
+TEST(GridStartUp, EventInstancesAndEveryBehaviourCallback) {
+    GridHost();
+    const REALcontrol& control = tabulon::TabulonControl();
+    ASSERT_EQ(control.eventInstanceCount, 2u);
+    EXPECT_STREQ(control.eventInstances[0].name, "MouseMove");
+    EXPECT_STREQ(control.eventInstances[1].name, "MouseExit");
+    EXPECT_NE(control.eventInstances[0].function, nullptr);
+    EXPECT_NE(control.eventInstances[1].function, nullptr);
+    const REALcontrolBehaviour& b = *control.behaviour;
+    const bool present[] = {b.constructorFunction != nullptr, b.destructorFunction != nullptr,
+                            b.openFunction != nullptr,        b.closeFunction != nullptr,
+                            b.redrawFunction != nullptr,      b.clickFunction != nullptr,
+                            b.mouseDragFunction != nullptr,   b.mouseUpFunction != nullptr,
+                            b.keyDownFunction != nullptr,     b.mouseWheelFunction != nullptr,
+                            b.gainedFocusFunction != nullptr, b.lostFocusFunction != nullptr,
+                            b.stateChangedFunction != nullptr};
+    for (size_t i = 0; i < std::size(present); ++i) {
+        EXPECT_TRUE(present[i]) << "callback " << i;
+    }
+}
+
 
 // Each host version in a process of its own: the plug-in starts once per process.
 [[noreturn]] void StartAt(double version, bool registers, uintptr_t spare0, uintptr_t spare1) {
