@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ make pkg-config libffi-dev libpng-dev libjpeg-dev libgtest-dev libgmock-dev
           libbenchmark-dev libfreetype-dev libfontconfig-dev fontconfig fonts-liberation libx11-dev xvfb
-          libhwy-dev python3)
+          libhwy-dev python3 clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -70,8 +70,8 @@ struct TableOp {
 template <typename Curve>
 ChannelTables CentreTables(uint32_t center, double red, double green, double blue) {
     const Channels c = ChannelsOf(center);
-    return ChannelTables(Curve(c.red, FixedPoint(red, 256.0)), Curve(c.green, FixedPoint(green, 256.0)),
-                         Curve(c.blue, FixedPoint(blue, 256.0)));
+    return ChannelTables(Curve{c.red, FixedPoint(red, 256.0)}, Curve{c.green, FixedPoint(green, 256.0)},
+                         Curve{c.blue, FixedPoint(blue, 256.0)});
 }
 
 // The mask forms' masked run for a row of one format: 24- and 32-bit rows under an 8-bit mask by
