@@ -77,9 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Load(bmp, options, &loaded) == dib && loaded, "a BMP saved does not load back byte for byte");
 
     Check(rt::SaveImageFile(png, dib, {}, &error), "a loaded picture does not save as PNG");
+    // At 32 bits a picture takes up to 32 times its bytes (1-bit pixels): the file is ours, the
+    // limit is not what this checks.
     rt::LoadOptions exact;
     exact.depth = 32;
+    const uint64_t limit = rt::PictureByteLimit();
+    rt::SetPictureByteLimit(32 * limit);
     const std::vector<uint8_t> again = Load(png, exact, &loaded);
+    rt::SetPictureByteLimit(limit);
     Check(loaded, "a PNG saved does not load back");
     for (int32_t y = 0; y < layout.height; ++y) {
         for (int32_t x = 0; x < layout.width; ++x) {

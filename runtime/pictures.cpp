@@ -23,10 +23,13 @@ int g_creationsBeforeFailing = -1;  // a failPictureCreationAfter fault: creatio
 int g_creationsBeforeLockFault = -1;  // a failPictureLockAfter fault: creations still made lockable
 size_t g_livePictures = 0;
 size_t g_peakLivePictures = 0;
+uint64_t g_livePictureBytes = 0;
+uint64_t g_pictureMemoryLimit = kDefaultPictureMemoryLimit;
 
 void DestroyPicture(void* memory) {
     PictureData* data = static_cast<PictureData*>(memory);
     --g_livePictures;
+    g_livePictureBytes -= GlobalSize(data->dib);
     GlobalFree(data->dib);
     ReleaseObject(data->mask);
 }
@@ -51,15 +54,6 @@ bool CreationRefused() {
 bool g_refusedPending = false;
 RefusedPicture g_refused;
 
-// Records a plan that failed for the byte limit alone.
-void NoteIfOverLimit(int32_t width, int32_t height, int32_t depth, uint32_t tableEntries) {
-    DibLayout layout;
-    if (PlanDib(width, height, depth, tableEntries, UINT64_MAX, &layout)) {
-        g_refused = {layout.totalBytes - layout.pixelOffset, width, height};
-        g_refusedPending = true;
-    }
-}
-
 // The bytes of one stored row of a new picture: white for 16/24/32 bits, index 0 otherwise;
 // the row's padding stays zero.
 void FillBlankRow(uint8_t* row, const DibLayout& layout) {
@@ -79,6 +73,21 @@ void FillBlankRow(uint8_t* row, const DibLayout& layout) {
     for (size_t x = 0; x < width; ++x) {
         std::memcpy(row + x * bytes, white, bytes);
     }
+}
+
+// Whether a picture of `layout` may be made: its rows within the limit of one picture, its
+// whole DIB within the room the live pictures leave. A refusal is recorded for TakeRefusedPicture.
+bool MemoryAllows(const DibLayout& layout) {
+    const uint64_t rows = layout.totalBytes - layout.pixelOffset;
+    const bool alone = rows <= PictureByteLimit();
+    if (alone && layout.totalBytes <= g_pictureMemoryLimit &&
+        g_livePictureBytes <= g_pictureMemoryLimit - layout.totalBytes) {
+        return true;
+    }
+    g_refused = alone ? RefusedPicture{layout.totalBytes, layout.width, layout.height, true}
+                      : RefusedPicture{rows, layout.width, layout.height, false};
+    g_refusedPending = true;
+    return false;
 }
 
 // A picture object around a new handle of `layout.totalBytes`; `fill` writes the whole DIB
@@ -104,6 +113,7 @@ REALpicture MakePicture(const DibLayout& layout, Fill fill) {
     data->height = layout.height;
     data->depth = layout.bitCount;
     g_peakLivePictures = std::max(g_peakLivePictures, ++g_livePictures);
+    g_livePictureBytes += layout.totalBytes;
     if (g_creationsBeforeLockFault >= 0 && g_creationsBeforeLockFault-- == 0) {
         data->fault = LockFault::HandleWontLock;
         PlatformSetGlobalLockRefused(dib, TRUE);
@@ -225,11 +235,8 @@ REALpicture CreatePicture(int32_t width, int32_t height, int32_t depth, const st
         return nullptr;
     }
     DibLayout layout;
-    if (!PlanDib(width, height, depth, uint32_t(table.size()), PictureByteLimit(), &layout)) {
-        NoteIfOverLimit(width, height, depth, uint32_t(table.size()));
-        return nullptr;
-    }
-    if (CreationRefused()) {
+    if (!PlanDib(width, height, depth, uint32_t(table.size()), UINT64_MAX, &layout) || !MemoryAllows(layout) ||
+        CreationRefused()) {
         return nullptr;
     }
     return MakePicture(layout, [&](uint8_t* dib) {
@@ -244,8 +251,7 @@ REALpicture CreatePicture(int32_t width, int32_t height, int32_t depth, const st
 
 REALpicture CreatePictureFromDib(const std::vector<uint8_t>& packedDib) {
     DibLayout layout;
-    if (!ParseDib(packedDib.data(), packedDib.size(), &layout) ||
-        layout.totalBytes - layout.pixelOffset > PictureByteLimit() || CreationRefused()) {
+    if (!ParseDib(packedDib.data(), packedDib.size(), &layout) || !MemoryAllows(layout) || CreationRefused()) {
         return nullptr;
     }
     return MakePicture(layout, [&](uint8_t* dib) { std::memcpy(dib, packedDib.data(), layout.totalBytes); });
@@ -262,6 +268,12 @@ bool TakeRefusedPicture(RefusedPicture* refused) {
 
 bool IsPicture(REALobject object) { return PictureDataOf(object) != nullptr; }
 
+void SetPictureMemoryLimit(uint64_t bytes) { g_pictureMemoryLimit = bytes; }
+
+uint64_t PictureMemoryLimit() { return g_pictureMemoryLimit; }
+
+uint64_t LivePictureBytes() { return g_livePictureBytes; }
+
 size_t UnbalancedPictureUnlocks() { return g_unbalancedUnlocks; }
 
 size_t Host::outstandingPictureLocks() const { return g_outstandingLocks; }
@@ -275,6 +287,9 @@ void Host::failPictureLockAfter(int successes) { g_creationsBeforeLockFault = su
 size_t Host::livePictures() const { return g_livePictures; }
 
 size_t Host::peakLivePictures() const { return g_peakLivePictures; }
+
+uint64_t Host::livePictureBytes() const { return g_livePictureBytes; }
+
 
 void Host::resetPeakLivePictures() { g_peakLivePictures = g_livePictures; }
 

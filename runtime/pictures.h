@@ -21,14 +21,26 @@ bool IsPicture(REALobject object);
 void SetPictureByteLimit(uint64_t bytes);
 uint64_t PictureByteLimit();
 
-// The latest picture refused for the byte limit alone (its would-be pixel bytes and sides), kept
-// until taken so that a tool can say why a call failed; false when there was none.
+// The latest picture refused for memory, kept until taken so that a tool can say why a call
+// failed; false when there was none. `allPictures`: the picture alone fits the limit of one
+// picture, but not beside the live ones (its whole DIB in `bytes`); otherwise `bytes` are its
+// pixel bytes, over the limit of one picture.
 struct RefusedPicture {
     uint64_t bytes = 0;
     int32_t width = 0;
     int32_t height = 0;
+    bool allPictures = false;
 };
 bool TakeRefusedPicture(RefusedPicture* refused);
+
+// The bytes all live pictures of the process may hold together, their DIBs (header, colour
+// table, rows) counted whole, masks included: a picture that would take the total past it is
+// one that cannot be created. 4 GiB unless set: four times the largest single picture, so that
+// a source, its result and their masks fit, and the machines keep room for the files written.
+constexpr uint64_t kDefaultPictureMemoryLimit = uint64_t(4) << 30;
+void SetPictureMemoryLimit(uint64_t bytes);
+uint64_t PictureMemoryLimit();
+uint64_t LivePictureBytes();
 
 // unlockPictureDescription calls that had no lock to give back, since the process started.
 size_t UnbalancedPictureUnlocks();

@@ -41,6 +41,8 @@ bool Host::inRuntime() const { return state_->inRuntime; }
 void Host::setWin32Charset(int32_t charset) { state_->win32Charset = charset; }
 int32_t Host::win32Charset() const { return state_->win32Charset; }
 void Host::setPictureByteLimit(uint64_t bytes) { SetPictureByteLimit(bytes); }
+
+void Host::setPictureMemoryLimit(uint64_t bytes) { SetPictureMemoryLimit(bytes); }
 REALResolver Host::resolver() const { return &ResolveHostRoutine; }
 const std::vector<int32_t>& Host::pluginVersions() const { return state_->pluginVersions; }
 

@@ -93,6 +93,8 @@ public:
     void setVersion(double version);  // what REALGetRBVersion reports; default 5.5
     double version() const;
     void setPictureByteLimit(uint64_t bytes);  // pixel data allowed per picture; default 1 GiB
+    // Bytes all live pictures may hold together (SetPictureMemoryLimit); default 4 GiB.
+    void setPictureMemoryLimit(uint64_t bytes);
     void setInRuntime(bool inRuntime);  // what REALinRuntime reports: false at design time; default true
     bool inRuntime() const;
     void setWin32Charset(int32_t charset);  // what REALGetWin32Charset reports; default 0
@@ -149,6 +151,7 @@ public:
     void setMask(REALpicture picture, ObjectRef mask);
     size_t outstandingPictureLocks() const;  // lockPictureDescription calls not yet given back
     size_t livePictures() const;             // pictures (masks included) not yet destroyed
+    uint64_t livePictureBytes() const;       // the bytes of their DIBs
     size_t peakLivePictures() const;         // the most that lived at once since the last reset
     void resetPeakLivePictures();            // the peak starts again from what lives now
 

@@ -110,6 +110,11 @@ TEST_F(VimoTest, RefusedCommandLinesWriteNothing) {
         {in, "Vimo_AdjustRGB(nil, 1, 2, 3)"},                              // a picture but no -o
         {"--depth", "12", in, "Vimo_GetLastError()"},
         {"--frobnicate", in, "Vimo_GetLastError()"},
+        {"--memory-limit", "0", in, "Vimo_GetLastError()"},
+        {"--memory-limit", "12X", in, "Vimo_GetLastError()"},
+        {"--memory-limit", "M", in, "Vimo_GetLastError()"},
+        {"--memory-limit", "99999999999G", in, "Vimo_GetLastError()"},
+        {in, "Vimo_GetLastError()", "--memory-limit"},
         {in},
     };
     for (const auto& args : cases) {
@@ -139,6 +144,38 @@ TEST_F(VimoTest, DeepCallsAndLongChainsAreRefusedWithoutCrashing) {
         EXPECT_EQ(run.err, "vimo: " + call + ": " + message + "\n");
         EXPECT_EQ(run.out, "");
     }
+}
+
+// --memory-limit bounds each picture and all the pictures kept at once (four times as much):
+// Vimo_ShearHorizontal(1000000, 352, 1e-5) once wrote a 1 GB file, and chains of results grew
+// without bound, each under the limit of one picture. A 320 x 320 source at 24 bits holds
+// 307 200 bytes of rows, exactly 300K: with the two stretched arguments and the result, four
+// such pictures and their headers pass 4 x 300K.
+TEST_F(VimoTest, MemoryLimitBoundsEachPictureAndAllTogether) {
+    SavePicture("in.bmp", 320, 320, 24, kUniform);
+    const std::string in = Path("in.bmp"), out = Path("out.bmp");
+    const std::string composite = "Vimo_CompositeWithMask(Vimo_Stretch(320, 320), Vimo_Stretch(320, 320), 0, 0)";
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--memory-limit", "64M", in, "Vimo_ShearHorizontal(1000000, 352, 1e-5)", "-o", out},
+         "error 5: General Error:can't lock result picture (a picture of 1000000 x 352 would need 1056000000 bytes, "
+         "over the limit of 67108864; --memory-limit raises it)\n"},
+        {{"--memory-limit", "300K", in, composite, "-o", out},
+         "error 4: General Error:can't lock intermediate picture (a picture of 320 x 320 would need 307240 bytes "
+         "beside the pictures kept, over the limit of 1228800 for all pictures; --memory-limit raises it)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        const Finished run = Vimo(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.error);
+        EXPECT_FALSE(fs::exists(out));
+    }
+    const Finished fits = Vimo({"--memory-limit", "301K", in, composite, "-o", out});
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_TRUE(fs::exists(out));
 }
 
 // Calls that return no picture print their result and leave the picture alone; -o may be left out.

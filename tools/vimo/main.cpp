@@ -186,7 +186,11 @@ int Main(const std::vector<std::string>& args) {
         List(options.listPattern);
         return 0;
     }
-    if (options.memoryLimit != 0) host.setPictureByteLimit(options.memoryLimit);
+    if (options.memoryLimit != 0) {
+        // As by default, all pictures together may take four times what one may.
+        host.setPictureByteLimit(options.memoryLimit);
+        host.setPictureMemoryLimit(options.memoryLimit > UINT64_MAX / 4 ? UINT64_MAX : 4 * options.memoryLimit);
+    }
 
     vimo::Session session(options.depth);
     // With --capture a first rect(...) is the capture's rectangle; the rest are CALLs.

@@ -48,8 +48,12 @@ bool MakeObject(const char* function, const char* className, size_t steps, rt::V
 std::string RefusalReason() {
     rt::RefusedPicture refused;
     if (!rt::TakeRefusedPicture(&refused)) return "";
-    return " (a picture of " + std::to_string(refused.width) + " x " + std::to_string(refused.height) +
-           " would need " + std::to_string(refused.bytes) + " bytes, over the limit of " +
+    const std::string picture = " (a picture of " + std::to_string(refused.width) + " x " + std::to_string(refused.height);
+    if (refused.allPictures) {
+        return picture + " would need " + std::to_string(refused.bytes) + " bytes beside the pictures kept, over the limit of " +
+               std::to_string(rt::PictureMemoryLimit()) + " for all pictures; --memory-limit raises it)";
+    }
+    return picture + " would need " + std::to_string(refused.bytes) + " bytes, over the limit of " +
            std::to_string(rt::PictureByteLimit()) + "; --memory-limit raises it)";
 }
 

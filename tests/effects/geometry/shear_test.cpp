@@ -8,6 +8,7 @@
 #include <random>
 
 #include "effects/geometry/shear.h"
+#include "runtime/pictures.h"
 #include "tests/effects/geometry/geometry_tests.h"
 
 namespace {
@@ -235,6 +236,31 @@ TEST(Shear, ErrorCodes) {
             }
         }
     }
+}
+
+// Results count against the memory all live pictures share, and one that does not fit fails
+// as any result that cannot be made (code 5): Vimo_ShearHorizontal(1000000, 352, 1e-5) once
+// wrote a 1 GB picture, and chains of shears grew past 1.3 GB, each result under the limit of
+// one picture.
+TEST(Shear, ResultsBeyondThePictureMemoryFailAsAnyResultNotMade) {
+    rt::Host& host = fxtest::Host();
+    const rt::ObjectRef source = Uniform(10, 4, 0xC8C8C8);
+    const uint64_t live = host.livePictureBytes();
+    host.setPictureMemoryLimit(live + (64 << 20));
+    EXPECT_FALSE(ShearFramed("Vimo_ShearHorizontal", source, 1000000, 352, 1e-5, 0));
+    EXPECT_EQ(fxtest::LastError(), 5);
+    // 200 x 300 at 24 bits: 40 + 180 000 bytes, room for one such result at a time.
+    host.setPictureMemoryLimit(live + 270000);
+    for (const char* method : {"Vimo_ShearVertical", "Vimo_ShearHorizontal"}) {
+        rt::ObjectRef first = ShearFramed(method, source, 200, 300, 0.25, 0);
+        ASSERT_TRUE(first) << method;
+        EXPECT_FALSE(ShearFramed(method, first, 200, 300, 0.25, 0)) << method;
+        EXPECT_EQ(fxtest::LastError(), 5);
+        first = rt::ObjectRef();
+        EXPECT_TRUE(ShearFramed(method, source, 200, 300, 0.25, 0)) << method;
+    }
+    host.setPictureMemoryLimit(rt::kDefaultPictureMemoryLimit);
+    EXPECT_EQ(host.livePictureBytes(), live);
 }
 
 TEST(Shear, AcceleratedOverloadsAreTheSame) {

@@ -141,6 +141,54 @@ TEST(PictureCreation, RefusesPicturesThatCannotExistWithoutAllocating) {
     EXPECT_EQ(H().liveObjects(), objects);
 }
 
+// One budget for all live pictures: a chain of near-limit pictures once grew without bound,
+// each under the per-picture limit. Sizes: a 5 x 2 picture at 24 bits is 40 + 2 x 16 = 72 bytes,
+// its 8-bit mask 40 + 1024 + 2 x 8 = 1080.
+TEST(PictureMemory, AllLivePicturesShareOneBudget) {
+    EXPECT_EQ(PictureMemoryLimit(), kDefaultPictureMemoryLimit);
+    const uint64_t live = H().livePictureBytes();
+    H().setPictureMemoryLimit(live + 3 * 72);
+    ObjectRef first = H().newPicture(5, 2, 24), second = H().newPicture(5, 2, 24);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(H().livePictureBytes(), live + 2 * 72);
+    ObjectRef third = H().newPicture(5, 2, 24);
+    ASSERT_TRUE(third);
+    RefusedPicture refused;
+    TakeRefusedPicture(&refused);
+    EXPECT_FALSE(H().newPicture(1, 1, 16));  // 44 bytes more would pass the budget
+    ASSERT_TRUE(TakeRefusedPicture(&refused));
+    EXPECT_TRUE(refused.allPictures);
+    EXPECT_EQ(refused.bytes, 44u);
+    EXPECT_EQ(refused.width, 1);
+    EXPECT_EQ(H().mask(first.get(), true), nullptr);
+    EXPECT_FALSE(H().pictureFromDib(H().pictureDib(first.get())));
+    third = ObjectRef();
+    EXPECT_EQ(H().livePictureBytes(), live + 2 * 72);
+    EXPECT_TRUE(H().newPicture(5, 2, 24));  // the room the released one left
+
+    H().setPictureMemoryLimit(live + 2 * 72 + 1080);
+    ASSERT_NE(H().mask(first.get(), true), nullptr);
+    EXPECT_EQ(H().livePictureBytes(), live + 2 * 72 + 1080);
+    EXPECT_EQ(H().mask(second.get(), true), nullptr);
+    first = ObjectRef();  // its mask goes with it
+    EXPECT_EQ(H().livePictureBytes(), live + 72);
+
+    H().setPictureMemoryLimit(UINT64_MAX);  // no sum can pass it, and none overflows
+    EXPECT_TRUE(H().newPicture(5, 2, 24));
+    const uint64_t limit = PictureByteLimit();
+    H().setPictureByteLimit(31);  // the limit of one picture is a memory refusal too
+    EXPECT_FALSE(H().newPicture(5, 2, 24));
+    ASSERT_TRUE(TakeRefusedPicture(&refused));
+    EXPECT_FALSE(refused.allPictures);
+    EXPECT_EQ(refused.bytes, 32u);
+    H().setPictureByteLimit(limit);
+    H().setPictureMemoryLimit(0);
+    EXPECT_FALSE(H().newPicture(1, 1, 16));
+    H().setPictureMemoryLimit(kDefaultPictureMemoryLimit);
+    second = ObjectRef();
+    EXPECT_EQ(H().livePictureBytes(), live);
+}
+
 TEST(PictureLocks, DescriptionsAreCountedUntilGivenBack) {
     ObjectRef picture = H().newPicture(7, 3, 16);
     const size_t outstanding = H().outstandingPictureLocks();
