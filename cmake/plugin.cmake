@@ -40,5 +40,7 @@ function(add_layer_check target)
   endforeach()
   add_library(${target} SHARED ${all_objects})
   target_link_libraries(${target} PRIVATE host_binding platform)
-  target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  if(NOT VIMO_FUZZ)  # a fuzz build's sanitizer and coverage hooks are the executable's
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  endif()
 endfunction()

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/basic_parser.h"
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 #include "tests/support/test_support.h"
 
 namespace {

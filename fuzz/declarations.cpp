@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/host.h"
+#include "runtime/runtime.h"
 
 namespace {
 

@@ -1,12 +1,9 @@
-// Picture files as anyone may hand them in: a loaded picture must be a valid DIB, must save as
-// BMP and load back byte for byte, and must save as PNG and load back with the same colours.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Picture files as anyone may hand them in: a loaded picture (and mask) must be a valid DIB, must
+// encode as BMP and load back byte for byte, as PNG and load back with the same colours and
+// mask, and as JPEG and load back at the same size.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,23 +13,7 @@
 
 namespace {
 
-// Files live in a folder of this process's own, in memory where the system has one, removed at
-// exit (kept in a plain array, which outlives every exit step).
-char g_folder[64];
-
-void RemoveFolder() {
-    for (const char* name : {"/in", "/out.bmp", "/out.png"}) std::remove((std::string(g_folder) + name).c_str());
-    rmdir(g_folder);
-}
-
-std::string Folder() {
-    if (g_folder[0] == 0) {
-        std::snprintf(g_folder, sizeof g_folder, "%s/vimo-fuzz-XXXXXX", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-        if (mkdtemp(g_folder) == nullptr) std::abort();
-        std::atexit(&RemoveFolder);
-    }
-    return g_folder;
-}
+using Bytes = std::vector<uint8_t>;
 
 void Check(bool holds, const char* what) {
     if (!holds) {
@@ -41,12 +22,35 @@ void Check(bool holds, const char* what) {
     }
 }
 
-std::vector<uint8_t> Load(const std::string& path, const rt::LoadOptions& options, bool* loaded) {
-    std::vector<uint8_t> dib;
+bool Load(const Bytes& file, const rt::LoadOptions& options, Bytes* dib, Bytes* mask) {
     std::string error;
-    *loaded = rt::LoadImageFile(path, options, &dib, &error);
-    Check(*loaded || !error.empty(), "a refused file comes without a message");
-    return dib;
+    const bool loaded = rt::LoadImageBytes(file.data(), file.size(), options, dib, &error, mask);
+    Check(loaded || !error.empty(), "a refused file comes without a message");
+    return loaded;
+}
+
+Bytes Encode(rt::ImageFormat format, const Bytes& dib, const Bytes& mask, int quality) {
+    Bytes file;
+    std::string error;
+    Check(rt::EncodeImage(format, dib, mask, quality, &file, &error), "a loaded picture does not encode");
+    return file;
+}
+
+rt::DibLayout Layout(const Bytes& dib) {
+    rt::DibLayout layout;
+    Check(rt::ParseDib(dib.data(), dib.size(), &layout), "a loaded picture is not a valid DIB");
+    return layout;
+}
+
+bool SameColours(const Bytes& a, const Bytes& b, const rt::DibLayout& layout) {
+    for (int32_t y = 0; y < layout.height; ++y) {
+        for (int32_t x = 0; x < layout.width; ++x) {
+            uint32_t first = 0, second = 0;
+            Check(rt::DibPixel(a, x, y, &first) && rt::DibPixel(b, x, y, &second), "a pixel cannot be read");
+            if (first != second) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -56,42 +60,43 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-// The first byte picks the load options; the rest is the file.
+// The first byte picks the load options, whether a mask is asked for and the JPEG quality; the
+// rest is the file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     rt::LoadOptions options;
     options.depth = (data[0] & 3) == 0 ? 16 : (data[0] & 3) == 1 ? 32 : 24;
     options.keepIndexed = (data[0] & 4) != 0;
     options.keepGrey = (data[0] & 8) != 0;
-    const std::string in = Folder() + "/in", bmp = Folder() + "/out.bmp", png = Folder() + "/out.png";
-    std::ofstream(in, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
+    const bool withMask = (data[0] & 16) != 0;
+    const int quality = 1 + (data[0] >> 5) * 14;
+    const Bytes file(data + 1, data + size);
 
-    bool loaded = false;
-    const std::vector<uint8_t> dib = Load(in, options, &loaded);
-    if (!loaded) return 0;
-    rt::DibLayout layout;
-    Check(rt::ParseDib(dib.data(), dib.size(), &layout), "a loaded picture is not a valid DIB");
+    Bytes dib, mask;
+    if (!Load(file, options, &dib, withMask ? &mask : nullptr)) return 0;
+    const rt::DibLayout layout = Layout(dib);
+    if (!mask.empty()) {
+        const rt::DibLayout maskLayout = Layout(mask);
+        Check(maskLayout.width == layout.width && maskLayout.height == layout.height, "the mask is not the picture's size");
+    }
 
-    std::string error;
-    Check(rt::SaveImageFile(bmp, dib, {}, &error), "a loaded picture does not save as BMP");
-    Check(Load(bmp, options, &loaded) == dib && loaded, "a BMP saved does not load back byte for byte");
+    Bytes again, againMask;
+    Check(Load(Encode(rt::ImageFormat::Bmp, dib, {}, quality), options, &again, nullptr) && again == dib,
+          "a BMP written does not load back byte for byte");
 
-    Check(rt::SaveImageFile(png, dib, {}, &error), "a loaded picture does not save as PNG");
-    // At 32 bits a picture takes up to 32 times its bytes (1-bit pixels): the file is ours, the
-    // limit is not what this checks.
-    rt::LoadOptions exact;
-    exact.depth = 32;
+    // At 32 bits a picture takes up to 32 times its bytes (1-bit pixels): the files are ours, the
+    // limit is not what is checked here.
     const uint64_t limit = rt::PictureByteLimit();
     rt::SetPictureByteLimit(32 * limit);
-    const std::vector<uint8_t> again = Load(png, exact, &loaded);
+    rt::LoadOptions exact;
+    exact.depth = 32;
+    Check(Load(Encode(rt::ImageFormat::Png, dib, mask, quality), exact, &again, &againMask), "a PNG written does not load back");
+    Check(SameColours(dib, again, layout), "a PNG written loads back with other colours");
+    Check(againMask == mask, "a PNG written loads back with another mask");
+
+    Check(Load(Encode(rt::ImageFormat::Jpeg, dib, {}, quality), exact, &again, nullptr), "a JPEG written does not load back");
+    const rt::DibLayout jpeg = Layout(again);
+    Check(jpeg.width == layout.width && jpeg.height == layout.height, "a JPEG written loads back at another size");
     rt::SetPictureByteLimit(limit);
-    Check(loaded, "a PNG saved does not load back");
-    for (int32_t y = 0; y < layout.height; ++y) {
-        for (int32_t x = 0; x < layout.width; ++x) {
-            uint32_t before = 0, after = 0;
-            Check(rt::DibPixel(dib, x, y, &before) && rt::DibPixel(again, x, y, &after), "a pixel cannot be read");
-            Check(before == after, "a PNG saved loads back with other colours");
-        }
-    }
     return 0;
 }

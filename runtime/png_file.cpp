@@ -102,7 +102,7 @@ bool DecodePng(const uint8_t* data, size_t size, const LoadOptions& options, Byt
     for (int32_t y = 0; y < layout.height; ++y) {
         const uint8_t* source = pixels.data() + size_t(y) * rowBytes;
         uint8_t* row = dib->data() + DibRowOffset(layout, y);
-        uint8_t* weight = weights.data() + size_t(y) * size_t(layout.width);
+        uint8_t* weight = alpha ? weights.data() + size_t(y) * size_t(layout.width) : nullptr;  // no offset on null
         for (int32_t x = 0; alpha && x < layout.width; ++x) {
             const uint8_t* pixel = source + size_t(x) * channels;
             const uint8_t opacity = indexed ? colormap[size_t(pixel[0]) * 4 + 3] : pixel[channels - 1];
