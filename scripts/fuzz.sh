@@ -3,13 +3,13 @@
 # SECONDS (default 300) from its seeds in fuzz/corpus/TARGET/, growing a working corpus in
 # build-fuzz/corpus/TARGET/. An input that crashes a target is kept in build-fuzz/crashes/TARGET/
 # and fails the run.
-# usage: scripts/fuzz.sh [SECONDS] [TARGET ...]     (targets: image_files basic declarations)
+# usage: scripts/fuzz.sh [SECONDS] [TARGET ...]     (targets: image_files basic declarations csv)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
 (($#)) && shift
 targets=("$@")
-((${#targets[@]})) || targets=(image_files basic declarations)
+((${#targets[@]})) || targets=(image_files basic declarations csv)
 build=${FUZZ_BUILD:-build-fuzz}
 bash scripts/deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_FUZZ=ON >/dev/null
