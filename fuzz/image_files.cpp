@@ -1,6 +1,7 @@
 // Picture files as anyone may hand them in: a loaded picture (and mask) must be a valid DIB, must
 // encode as BMP and load back byte for byte, as PNG and load back with the same colours and
 // mask, and as JPEG and load back at the same size.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -92,11 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     exact.depth = 32;
     Check(Load(Encode(rt::ImageFormat::Png, dib, mask, quality), exact, &again, &againMask), "a PNG written does not load back");
     Check(SameColours(dib, again, layout), "a PNG written loads back with other colours");
-    Check(againMask == mask, "a PNG written loads back with another mask");
+    // A mask opaque everywhere is written as no alpha and reads back as no mask: a BMP's alpha
+    // field can give one.
+    const bool opaque = !mask.empty() && std::all_of(mask.begin() + Layout(mask).pixelOffset, mask.end(),
+                                                      [](uint8_t weight) { return weight == 0; });
+    Check(againMask == mask || (opaque && againMask.empty()), "a PNG written loads back with another mask");
 
-    Check(Load(Encode(rt::ImageFormat::Jpeg, dib, {}, quality), exact, &again, nullptr), "a JPEG written does not load back");
-    const rt::DibLayout jpeg = Layout(again);
-    Check(jpeg.width == layout.width && jpeg.height == layout.height, "a JPEG written loads back at another size");
+    // JPEG holds sides up to 65 500 pixels: a wider picture is refused with a message.
+    Bytes jpegFile;
+    std::string error;
+    const bool jpegFits = layout.width <= 65500 && layout.height <= 65500;
+    Check(rt::EncodeImage(rt::ImageFormat::Jpeg, dib, {}, quality, &jpegFile, &error) == jpegFits && (jpegFits || !error.empty()),
+          "a picture JPEG can hold does not encode, or one it cannot hold does");
+    if (jpegFits) {
+        Check(Load(jpegFile, exact, &again, nullptr), "a JPEG written does not load back");
+        const rt::DibLayout jpeg = Layout(again);
+        Check(jpeg.width == layout.width && jpeg.height == layout.height, "a JPEG written loads back at another size");
+    }
     rt::SetPictureByteLimit(limit);
     return 0;
 }
