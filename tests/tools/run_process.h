@@ -28,10 +28,12 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Runs `args` (the program first) in `dir` with the environment plus `extraEnvironment`
-// ("NAME=value" entries, which come first), and waits for it.
+// Runs `args` (the program first) with the environment plus `extraEnvironment` ("NAME=value"
+// entries, which come first) and standard input read from `input`, and waits for it. Its
+// output streams go to files in `dir`; it runs in `dir` unless `stayInPlace`.
 inline Finished RunProcess(std::vector<std::string> args, const std::filesystem::path& dir,
-                           const std::vector<std::string>& extraEnvironment = {}) {
+                           const std::vector<std::string>& extraEnvironment = {},
+                           const std::string& input = "/dev/null", bool stayInPlace = false) {
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -43,9 +45,10 @@ inline Finished RunProcess(std::vector<std::string> args, const std::filesystem:
     const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    if (!stayInPlace) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     pid_t pid = 0;
     Finished run;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {

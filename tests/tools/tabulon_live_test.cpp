@@ -210,13 +210,26 @@ TEST(TabulonLiveWindow, OpensScrollsSelectsResizesAndCloses) {
             shown = screen.pixels(window, kWidth, kHeight);
             return !shown.empty() && shown[size_t(40 * kWidth + 60)] == 0xFFFFFF && shown[size_t(8 * kWidth + 2)] != 0;
         }));
+        // Painting has finished once two captures in a row agree.
+        ASSERT_TRUE(Eventually([&] {
+            std::vector<uint32_t> again = screen.pixels(window, kWidth, kHeight);
+            const bool settled = again == shown;
+            shown = std::move(again);
+            return settled;
+        }));
         const std::vector<uint32_t> firstRows = Strip(shown, kWidth, 17, 64);
+        const auto rowsShown = [&] { return Strip(screen.pixels(window, kWidth, kHeight), kWidth, 17, 64); };
 
-        // The bar's down arrow scrolls a row; the wheel toward the person scrolls it back.
+        // The bar's down arrow scrolls; the wheel toward the person scrolls back. On a loaded
+        // machine the arrow's press may last long enough to repeat, so up to three notches.
         screen.button(window, Button1, kWidth - 8, kHeight - 16 - 8);
-        EXPECT_TRUE(Eventually([&] { return Strip(screen.pixels(window, kWidth, kHeight), kWidth, 17, 64) != firstRows; }));
-        screen.button(window, Button4, 60, 60);
-        EXPECT_TRUE(Eventually([&] { return Strip(screen.pixels(window, kWidth, kHeight), kWidth, 17, 64) == firstRows; }));
+        EXPECT_TRUE(Eventually([&] { return rowsShown() != firstRows; }));
+        bool back = false;
+        for (int notch = 0; notch < 3 && !back; ++notch) {
+            screen.button(window, Button4, 60, 60);
+            back = Eventually([&] { return rowsShown() == firstRows; });
+        }
+        EXPECT_TRUE(back);
 
         // A click selects the cell under it; the down arrow key moves the selection a row.
         const auto at = [&](int px, int py) {

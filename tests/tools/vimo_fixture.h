@@ -4,11 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,25 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "runtime/runtime.h"
 #include "runtime/image_files.h"
-
-extern char** environ;
+#include "runtime/runtime.h"
+#include "tests/tools/run_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Finished {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using tools_test::Finished;
+using tools_test::ReadFile;
 
 class VimoTest : public ::testing::Test {
 protected:
@@ -55,26 +41,7 @@ protected:
                   const std::string& input = "/dev/null") const {
         std::vector<std::string> all = {tool};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string out = Path("stdout.txt"), err = Path("stderr.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        Finished run;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
-        return run;
+        return tools_test::RunProcess(all, dir_, {}, input, true);
     }
 
     // Saves a width x height picture of `depth` bits (16, 24, 32; 8 with `table`) whose pixel
