@@ -1,27 +1,14 @@
-// The system settings, the plug-ins found beside the executable (else where the build put
-// them), and window pictures written through the runtime's image files.
+// The plug-ins found beside the executable (else where the build put them), and window
+// pictures written through the runtime's image files.
 #include "tools/tabulon/hosting.h"
 
-#include <cstring>
 #include <filesystem>
 
-#include "platform/extensions.h"
 #include "runtime/runtime.h"
 #include "runtime/image_files.h"
 
 namespace tabulon_tool {
 namespace {
-
-// `file` beside the executable, else the build's path for it.
-std::string PluginFile(const char* file, const char* built) {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path beside = self.parent_path() / file;
-        if (std::filesystem::exists(beside, error)) return beside.string();
-    }
-    return built;
-}
 
 void PutLittle(std::vector<uint8_t>* out, size_t at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) (*out)[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -29,35 +16,21 @@ void PutLittle(std::vector<uint8_t>* out, size_t at, uint32_t value, int bytes) 
 
 }  // namespace
 
-void PrepareSystem(bool frozenClock) {
-    PlatformSetWindowsVersion(5, 1, 2600, TRUE);
-    PlatformSetVisualStyles(TRUE);
-    PlatformSetDoubleClickTime(500);
-    if (frozenClock) {
-        PlatformSetTickCount(0);
-    } else {
-        PlatformUseRealTicks();
-    }
-    rt::Host& host = rt::Host::get();
-    host.setVersion(5.5);
-    host.setInRuntime(true);
-}
-
 bool LoadPlugins(std::string* error) {
     rt::Host& host = rt::Host::get();
-    if (!host.load(PluginFile("libTabulonControl.so", TABULON_BUILD_PLUGIN), error)) return false;
-    const std::string effects = PluginFile("libVimoEffects.so", TABULON_BUILD_EFFECTS);
+    if (!host.load(PluginFile("TabulonControl", TABULON_BUILD_PLUGIN), error)) return false;
+    const std::string effects = PluginFile("VimoEffects", TABULON_BUILD_EFFECTS);
     std::string ignored;
-    if (std::filesystem::exists(effects)) host.load(effects, &ignored);
+    std::error_code missing;
+    if (std::filesystem::exists(effects, missing)) host.load(effects, &ignored);
     return true;
 }
 
 std::vector<uint8_t> WindowDib(HWND window) {
     LONG width = 0;
     LONG height = 0;
-    if (!PlatformWindowPicture(window, nullptr, 0, &width, &height) || width <= 0 || height <= 0) return {};
-    std::vector<DWORD> pixels(size_t(width) * size_t(height));
-    if (!PlatformWindowPicture(window, pixels.data(), pixels.size(), &width, &height)) return {};
+    std::vector<DWORD> pixels;
+    if (!WindowPixels(window, &pixels, &width, &height)) return {};
     const size_t rowBytes = (size_t(width) * 3 + 3) & ~size_t(3);
     std::vector<uint8_t> dib(40 + rowBytes * size_t(height));
     PutLittle(&dib, 0, 40, 4);
@@ -77,7 +50,7 @@ std::vector<uint8_t> WindowDib(HWND window) {
     return dib;
 }
 
-bool SaveWindowPng(HWND window, const std::string& path, std::string* error) {
+bool SaveWindowPicture(HWND window, const std::string& path, std::string* error) {
     const std::vector<uint8_t> dib = WindowDib(window);
     if (dib.empty()) {
         *error = "there is no window to save";

@@ -13,12 +13,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tabulon FILE.csv [--png OUT.png] [--size WxH]\n"
-    "       tabulon --script FILE\n"
+    "usage: tabulon FILE.csv [--png OUT.png] [--size WxH] [--no-visual-styles]\n"
+    "       tabulon --script FILE [--no-visual-styles]\n"
     "  FILE.csv          shown in a live window (X11); the first row holds the column captions\n"
     "  --png OUT.png     draw the grid into a picture instead\n"
     "  --size WxH        the window's or picture's size (default 800x500)\n"
-    "  --script FILE     run a script: BASIC statements, print, on EVENT and a user's actions\n";
+    "  --script FILE     run a script: BASIC statements, print, on EVENT and a user's actions\n"
+    "  --no-visual-styles  the look without visual styles (no theme opens)\n";
 
 int Usage(const std::string& message) {
     std::cerr << "tabulon: " << message << "\n" << kUsage;
@@ -37,10 +38,10 @@ bool ParseSize(const std::string& text, int32_t* width, int32_t* height) {
     return *width >= 1 && *width <= 16384 && *height >= 1 && *height <= 16384;
 }
 
-int RunScriptFile(const std::string& path) {
+int RunScriptFile(const std::string& path, bool visualStyles) {
     std::ifstream script(path, std::ios::binary);
     if (!script) return Usage("cannot read the script " + path);
-    tabulon_tool::PrepareSystem(true);
+    tabulon_tool::PrepareSystem(true, visualStyles);
     std::string error;
     if (!tabulon_tool::LoadPlugins(&error)) {
         std::cerr << "tabulon: " << error << "\n";
@@ -59,6 +60,8 @@ int Main(const std::vector<std::string>& args) {
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
+        } else if (arg == "--no-visual-styles") {
+            viewer.visualStyles = false;
         } else if (arg == "--script" || arg == "--png" || arg == "--size") {
             if (!hasValue) return Usage(arg + " needs a value");
             const std::string& value = args[++i];
@@ -79,10 +82,14 @@ int Main(const std::vector<std::string>& args) {
     }
     if (!script.empty()) {
         if (!viewer.file.empty() || !viewer.png.empty()) return Usage("--script runs without a CSV file or --png");
-        return RunScriptFile(script);
+        return RunScriptFile(script, viewer.visualStyles);
     }
     if (viewer.file.empty()) return Usage("name a CSV file or a --script");
+#ifdef _WIN32
+    return Usage("this build runs scripts only: the CSV viewer shows its window on X11");
+#else
     return tabulon_tool::RunViewer(viewer);
+#endif
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/extensions.h"
 #include "platform/win32.h"
 #include "runtime/basic_parser.h"
 #include "runtime/runtime.h"
@@ -367,9 +366,9 @@ private:
                 *error = "wait takes a time of 0 or more milliseconds";
                 return false;
             }
-            PlatformAdvanceTicks(static_cast<DWORD>(v[0]));
+            Wait(static_cast<DWORD>(v[0]));
         } else {
-            PlatformSendScroll(control.window(), name == "vscroll" ? TRUE : FALSE, v[0], optional(1));
+            SendScroll(control.window(), name == "vscroll", v[0], optional(1));
         }
         return true;
     }
@@ -396,7 +395,7 @@ private:
             return false;
         }
         std::string message;
-        if (!SaveWindowPng(control_->hostWindow(), path, &message)) {
+        if (!SaveWindowPicture(control_->hostWindow(), path, &message)) {
             *error = path + ": " + message;
             return false;
         }

@@ -256,13 +256,13 @@ int RunViewer(const ViewerOptions& options) {
     }
     std::string().swap(bytes);
 
-    PrepareSystem(!options.png.empty());
+    PrepareSystem(!options.png.empty(), options.visualStyles);
     if (!LoadPlugins(&error)) return refuse(error);
     std::unique_ptr<CsvGrid> grid = CsvGrid::create(table, options.width, options.height, &error);
     if (grid == nullptr || !grid->show(&error)) return refuse(error);
     const HWND window = grid->control().hostWindow();
     if (!options.png.empty()) {
-        return SaveWindowPng(window, options.png, &error) ? 0 : refuse(options.png + ": " + error);
+        return SaveWindowPicture(window, options.png, &error) ? 0 : refuse(options.png + ": " + error);
     }
     PlatformDisplay* display = PlatformDisplayOpen(window, nullptr, ("tabulon - " + options.file).c_str());
     if (display == nullptr) return refuse("no X display to show the window on (set DISPLAY, or write a picture with --png)");

@@ -49,6 +49,7 @@ struct ViewerOptions {
     std::string png;  // empty: the live window
     int32_t width = 800;
     int32_t height = 500;
+    bool visualStyles = true;
 };
 
 // Reads the file (with progress on a terminal) and shows it; the exit status: 0, or 2 after

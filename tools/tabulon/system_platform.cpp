@@ -1,0 +1,48 @@
+// The tool's system over the project's platform: the settings a real system would decide set by
+// hand, a clock that a script moves, scroll messages and window pictures through the platform's
+// own entries.
+#include <filesystem>
+
+#include "platform/extensions.h"
+#include "runtime/runtime.h"
+#include "tools/tabulon/system.h"
+
+namespace tabulon_tool {
+
+void PrepareSystem(bool frozenClock, bool visualStyles) {
+    PlatformSetWindowsVersion(5, 1, 2600, TRUE);
+    PlatformSetVisualStyles(visualStyles ? TRUE : FALSE);
+    PlatformSetDoubleClickTime(500);
+    if (frozenClock) {
+        PlatformSetTickCount(0);
+    } else {
+        PlatformUseRealTicks();
+    }
+    rt::Host& host = rt::Host::get();
+    host.setVersion(5.5);
+    host.setInRuntime(true);
+}
+
+void Wait(DWORD milliseconds) { PlatformAdvanceTicks(milliseconds); }
+
+LRESULT SendScroll(HWND parent, bool vertical, int code, int trackPos) {
+    return PlatformSendScroll(parent, vertical ? TRUE : FALSE, code, trackPos);
+}
+
+std::string PluginFile(const std::string& name, const char* built) {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path beside = self.parent_path() / ("lib" + name + ".so");
+        if (std::filesystem::exists(beside, error)) return beside.string();
+    }
+    return built;
+}
+
+bool WindowPixels(HWND window, std::vector<DWORD>* pixels, LONG* width, LONG* height) {
+    if (!PlatformWindowPicture(window, nullptr, 0, width, height) || *width <= 0 || *height <= 0) return false;
+    pixels->resize(size_t(*width) * size_t(*height));
+    return PlatformWindowPicture(window, pixels->data(), pixels->size(), width, height) != FALSE;
+}
+
+}  // namespace tabulon_tool
