@@ -180,6 +180,26 @@ TEST(TabulonViewer, RefusesMalformedFilesNamingTheLine) {
     }
 }
 
+// --no-visual-styles: the header's top edge is the classic button highlight, where the visual
+// style draws its own lighter grey; the rest of the script runs the same.
+TEST(TabulonScript, NoVisualStylesDrawsTheClassicLook) {
+    struct Case {
+        std::vector<std::string> options;
+        uint32_t headerTop;
+    };
+    const Case cases[] = {{{}, 0xFCFCFC}, {{"--no-visual-styles"}, 0xFFFFFF}};
+    for (const Case& c : cases) {
+        TabulonProcess tabulon;
+        tabulon.write("look.bas", "grid.Cols = 3\npaint\nprint grid.RowsOnScreen\nsave look.png\n");
+        std::vector<std::string> args = {"--script", "look.bas"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Finished ran = tabulon.run(args);
+        EXPECT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(ran.out, "grid.RowsOnScreen = 3\n");
+        EXPECT_EQ(Picture(tabulon.dir() / "look.png").at(20, 11), c.headerTop) << c.options.size();
+    }
+}
+
 TEST(TabulonViewer, RefusesCommandLinesItCannotRun) {
     struct Case {
         std::vector<std::string> args;
