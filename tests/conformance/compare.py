@@ -5,7 +5,8 @@ import fnmatch
 import sys
 
 
-def read_checks(path):
+def read_checks(path, separator=" = "):
+    """Lines "name<separator>value" in order; the case comparison reads "ID: outputs" with it."""
     checks = {}
     order = []
     with open(path, encoding="utf-8", errors="replace") as f:
@@ -13,9 +14,9 @@ def read_checks(path):
             line = raw.rstrip("\r\n")
             if not line:
                 continue
-            name, sep, value = line.partition(" = ")
+            name, sep, value = line.partition(separator)
             if not sep:
-                sys.exit(f"{path}: not a 'name = value' line: {line!r}")
+                sys.exit(f"{path}: not a 'name{separator}value' line: {line[:120]!r}")
             if name in checks:
                 sys.exit(f"{path}: check {name} printed twice")
             checks[name] = value

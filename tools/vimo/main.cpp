@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "runtime/runtime.h"
 #include "runtime/image_files.h"
 #include "runtime/pictures.h"
+#include "tools/vimo/cases.h"
 #include "tools/vimo/options.h"
 #include "tools/vimo/progress.h"
 #include "tools/vimo/reference.h"
@@ -190,6 +192,12 @@ int Main(const std::vector<std::string>& args) {
         // As by default, all pictures together may take four times what one may.
         host.setPictureByteLimit(options.memoryLimit);
         host.setPictureMemoryLimit(options.memoryLimit > UINT64_MAX / 4 ? UINT64_MAX : 4 * options.memoryLimit);
+    }
+
+    if (!options.cases.empty()) {
+        std::ifstream cases(options.cases);
+        if (!cases) return Refuse("--cases " + options.cases + ": cannot be read");
+        return vimo::RunCases(cases, std::cout);
     }
 
     vimo::Session session(options.depth);

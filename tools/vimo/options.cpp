@@ -44,7 +44,9 @@ const char* const kUsage =
     "  --plugin PATH        load the plug-in from PATH\n"
     "  --list [PATTERN]     print the registered declarations (those containing PATTERN)\n"
     "  --help [CALL|all]    explain a call, its arguments and its error codes (all: every call)\n"
-    "  --version            print the version\n";
+    "  --version            print the version\n"
+    "  --cases FILE         run each line \"ID CALL\" of FILE on pictures made by pic(depth, width,\n"
+    "                       height, seed) and print one line of its outputs (for comparing builds)\n";
 
 namespace {
 
@@ -123,12 +125,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options* out, std::strin
                              : arg == "--plugin"       ? &options.plugin
                              : arg == "--quality"      ? &quality
                              : arg == "--memory-limit" ? &memory
+                             : arg == "--cases"        ? &options.cases
                                                        : nullptr;
         if (value == nullptr) return Fail(error, "unknown option " + arg);
         if (i + 1 == args.size() || args[i + 1].empty()) return Fail(error, arg + " needs a value");
         *value = args[++i];
     }
-    if (options.help || options.list || options.version) {
+    if (options.help || options.list || options.version || !options.cases.empty()) {
         *out = options;
         return true;
     }

@@ -23,6 +23,7 @@ struct Options {
     bool help = false;           // --help [CALL]
     std::string helpCall;
     bool version = false;
+    std::string cases;           // --cases FILE: run the file's cases, one line of outputs each
 };
 
 // False with a one-line message when the command line is not one vimo can run.

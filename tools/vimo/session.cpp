@@ -214,8 +214,11 @@ Outcome Session::run(const rt::Expr& call) {
     }
     std::vector<rt::Value> args;
     if (!evaluator_.evaluateArguments(call, &args, &outcome.error)) return refusedOrFailed();
-    const int32_t depthBefore = call.object == nullptr ? PictureDepth(picture_) : 0;
+    // Only a picture method on the current picture can raise its depth (the property read sets LastError).
+    const bool onPicture = call.object == nullptr && pictureMethods_.count(Lower(call.text)) != 0;
+    const int32_t depthBefore = onPicture ? PictureDepth(picture_) : 0;
     rt::CallResult result = invoke(call, args, &outcome.error);
+    outcome.value = result.value;
     if (result.ok && failed(call.text)) {
         outcome.status = Outcome::Status::Failed;
         outcome.error = failure_;
@@ -290,7 +293,9 @@ bool Session::callFunction(const std::string& name, std::vector<rt::Value>& args
     if (key == "rect") return makeRectangle(args, result, error);
     if (key == "matrix") return makeMatrix(args, result, error);
     if (pictureMethods_.count(key) == 0 && globalMethods_.count(key) == 0) {
-        *error = "unknown function " + name;
+        error->clear();
+        if (functions_ && functions_(name, args, result, error)) return true;
+        if (error->empty()) *error = "unknown function " + name;
         return false;
     }
     rt::CallResult outcome = invoke(name, args);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,12 +22,18 @@ struct Outcome {
     std::vector<std::string> lines;  // "name = value", in order
     std::string error;               // Failed: "error CODE: MESSAGE"; Refused: why
     bool madeSixteenBits = false;    // an indexed or grey picture gave a 16-bit result
+    rt::Value value;                 // what the call returned (Nil when it returns nothing)
 };
 
 class Session {
 public:
     // `depth`: what --depth asked for, 0 for none.
     explicit Session(int depth);
+    // Functions of a client beside rect(...) and matrix(...), asked for names the plug-in does not
+    // register; false with `*error` empty when the name is not one of them either.
+    using Functions = std::function<bool(const std::string& name, std::vector<rt::Value>& args, rt::Value* result,
+                                         std::string* error)>;
+    void setFunctions(Functions functions) { functions_ = std::move(functions); }
     Session(const Session&) = delete;  // the evaluator calls back into this session
     Session& operator=(const Session&) = delete;
 
@@ -73,6 +80,7 @@ private:
     std::map<std::string, std::set<std::string>> pictureMethods_;  // lower-case name -> result types
     std::map<std::string, std::set<std::string>> globalMethods_;
     std::set<std::string> pictureProperties_;
+    Functions functions_;
     std::string failure_;  // "error CODE: MESSAGE" of a failed nested call
     rt::Evaluator evaluator_;
 };
