@@ -1,0 +1,149 @@
+// The full passes that the stretch and the rotations are made of, each alone on locked pictures
+// of 24 and 32 bits at the vector level the machine has: the row resampling and the quarter turns
+// of a stretch of 4096 x 4096 to 3000 x 2000 and to 8192 x 8192, the three shears of a rotation by
+// 30 degrees, and the direct rotation's drawing from 2000 x 2000. MP/s counts the pass's
+// destination pixels; GB/s the bytes it reads and writes.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "bench/support/pictures.h"
+#include "effects/geometry/flip_rotate.h"
+#include "effects/geometry/rotate_by_shear.h"
+#include "effects/geometry/rotate_direct.h"
+#include "effects/geometry/shear.h"
+#include "effects/geometry/stretch.h"
+#include "effects/pictures/operation_frame.h"
+#include "effects/pictures/vector_level.h"
+#include "host/plugin_abi.h"
+#include "runtime/runtime.h"
+
+// The entry of the static core, compiled into this benchmark.
+extern "C" void REALPluginMain(REALResolver resolver);
+
+namespace {
+
+rt::Host& StartedHost() {
+    rt::Host& host = rt::Host::get();
+    static const bool started = [&host] {
+        REALPluginMain(host.resolver());
+        return true;
+    }();
+    (void)started;
+    return host;
+}
+
+// A random picture of width x height and `bits`, made once and kept locked for the whole run.
+const vimo::LockedPicture& Source(int32_t width, int32_t height, int32_t bits) {
+    static std::map<std::tuple<int32_t, int32_t, int32_t>, std::pair<rt::ObjectRef, vimo::LockedPicture>> kept;
+    auto& entry = kept[{width, height, bits}];
+    if (!entry.second.locked()) {
+        rt::Host& host = StartedHost();
+        entry.first = host.newPicture(width, height, bits);
+        entry.second.Lock(entry.first.get());
+        std::mt19937 rng(uint32_t(width + bits));
+        for (int32_t y = 0; y < height; ++y) {
+            uint8_t* row = entry.second.RowAddress(y);
+            for (ptrdiff_t i = 0; i < entry.second.stride(); ++i) row[i] = uint8_t(rng());
+        }
+    }
+    return entry.second;
+}
+
+// Times `pass` from `source` into a destination of width x height made once; `bytes` is what the
+// pass moves for the GB/s counter.
+void TimePass(benchmark::State& state, const vimo::LockedPicture& source, int32_t width, int32_t height,
+              const std::function<void(const vimo::LockedPicture&, const vimo::LockedPicture&)>& pass) {
+    vimo::LockedPicture destination;
+    if (!vimo::LockNewResult(destination, width, height, source.bitCount())) {
+        state.SkipWithError("cannot make the destination");
+        return;
+    }
+    for (auto _ : state) {
+        pass(source, destination);
+        benchmark::ClobberMemory();
+    }
+    const double pixels = double(width) * double(height);
+    bench::CountMegapixels(state, pixels);
+    const double bytes = double(source.stride()) * source.height() + double(destination.stride()) * height;
+    state.counters["GB/s"] = benchmark::Counter(bytes / 1e9, benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel(vimo::VectorLevelName(vimo::VectorLevelInUse()));
+    const rt::ObjectRef made = rt::ObjectRef::adopt(destination.Detach());
+}
+
+constexpr int32_t kSide = 4096;
+
+// The four passes of a stretch of 4096 x 4096 to target 0 (3000 x 2000) or 1 (8192 x 8192):
+// pass 0 rows (4096 -> W across 4096 rows), 1 the turn back, 2 rows again (4096 -> H across W
+// rows), 3 the turn forward.
+void BM_StretchPass(benchmark::State& state) {
+    const int32_t bits = int32_t(state.range(0));
+    const bool big = state.range(1) != 0;
+    const int32_t w = big ? 8192 : 3000, h = big ? 8192 : 2000;
+    switch (state.range(2)) {
+        case 0: TimePass(state, Source(kSide, kSide, bits), w, kSide, vimo::ResampleRows); break;
+        case 1:
+            TimePass(state, Source(w, kSide, bits), kSide, w, [](const auto& s, const auto& d) {
+                vimo::CopyOriented(s, d, vimo::Orientation::RotateCounterClockwise);
+            });
+            break;
+        case 2: TimePass(state, Source(kSide, w, bits), h, w, vimo::ResampleRows); break;
+        default:
+            TimePass(state, Source(h, w, bits), w, h, [](const auto& s, const auto& d) {
+                vimo::CopyOriented(s, d, vimo::Orientation::RotateClockwise);
+            });
+            break;
+    }
+}
+BENCHMARK(BM_StretchPass)
+    ->ArgsProduct({{24, 32}, {0, 1}, {0, 1, 2, 3}})
+    ->ArgNames({"bits", "target", "pass"})
+    ->Unit(benchmark::kMillisecond);
+
+// The three shears of a rotation of 4096 x 4096 by 30 degrees with a frame colour: pass 0 the
+// first horizontal shear, 1 the vertical one, 2 the last horizontal one.
+void BM_RotateByShearPass(benchmark::State& state) {
+    const int32_t bits = int32_t(state.range(0));
+    const vimo::ShearRotation plan = vimo::PlanShearRotation(30.0, kSide, kSide);
+    const int32_t w1 = int32_t(plan.firstWidth), h = int32_t(plan.turnedHeight), h2 = int32_t(plan.secondHeight);
+    switch (state.range(1)) {
+        case 0:
+            TimePass(state, Source(kSide, kSide, bits), w1, h, [&](const auto& s, const auto& d) {
+                vimo::DrawHorizontalShear(s, d, plan.firstShear, 0x808080);
+            });
+            break;
+        case 1:
+            TimePass(state, Source(w1, h, bits), w1, h2, [&](const auto& s, const auto& d) {
+                vimo::DrawVerticalShear(s, d, plan.secondShear, 0x808080);
+            });
+            break;
+        default:
+            TimePass(state, Source(w1, h2, bits), int32_t(plan.width), int32_t(plan.height),
+                     [&](const auto& s, const auto& d) { vimo::DrawHorizontalShear(s, d, plan.firstShear, 0x808080); });
+            break;
+    }
+}
+BENCHMARK(BM_RotateByShearPass)
+    ->ArgsProduct({{24, 32}, {0, 1, 2}})
+    ->ArgNames({"bits", "pass"})
+    ->Unit(benchmark::kMillisecond);
+
+// The direct rotation's one drawing pass, 2000 x 2000 by 30 degrees.
+void BM_RotateDirectPass(benchmark::State& state) {
+    const int32_t bits = int32_t(state.range(0));
+    const vimo::DirectRotation plan = vimo::PlanDirectRotation(30.0 * 2.0 * 3.14159 / 360.0, 2000, 2000);
+    TimePass(state, Source(2000, 2000, bits), int32_t(plan.width), int32_t(plan.height),
+             [&](const auto& s, const auto& d) { vimo::DrawDirectRotation(plan, s, d, 0x808080); });
+}
+BENCHMARK(BM_RotateDirectPass)->ArgsProduct({{24, 32}})->ArgNames({"bits"})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
