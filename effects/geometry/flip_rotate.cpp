@@ -2,6 +2,8 @@
 // locked (3), a result of the turned size (5), and one CopyOriented pass.
 #include "effects/geometry/flip_rotate.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -54,6 +56,98 @@ constexpr bool kExactCopy = std::is_same_v<R, W> && !std::is_same_v<R, Pixel16>;
 // Destination tiles of kTile × kTile pixels keep a quarter turn's source columns in cache.
 constexpr int32_t kTile = 8;
 
+// A turn between pictures of one format of 3 or 4 bytes a pixel goes in blocks of 4 × 4 pixels
+// within tiles of kBlockTile × kBlockTile: block (i, j) of the destination is pixel j of the
+// i-th run of four source pixels, the runs lying side by side in source rows.
+constexpr int32_t kBlockTile = 128;
+
+inline uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// One 4 × 4 block of 32-bit pixels: destination row j at out + j × outStep takes pixel j of the
+// runs at in + i × stepX (i = 0..3); a run read backwards (kBackwards) starts at its last pixel.
+template <bool kBackwards>
+inline void TurnBlock32(const uint8_t* in, ptrdiff_t stepX, uint8_t* out, ptrdiff_t outStep) {
+    __m128i run[4];
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * stepX - (kBackwards ? 12 : 0)));
+        run[i] = kBackwards ? _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3)) : v;
+    }
+    const __m128i low01 = _mm_unpacklo_epi32(run[0], run[1]);
+    const __m128i low23 = _mm_unpacklo_epi32(run[2], run[3]);
+    const __m128i high01 = _mm_unpackhi_epi32(run[0], run[1]);
+    const __m128i high23 = _mm_unpackhi_epi32(run[2], run[3]);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(low01, low23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + outStep), _mm_unpackhi_epi64(low01, low23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * outStep), _mm_unpacklo_epi64(high01, high23));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * outStep), _mm_unpackhi_epi64(high01, high23));
+}
+
+// The same for 24-bit pixels, each run of four read as its 12 bytes and each destination row
+// written as its 12, so that nothing outside the pixels is touched.
+template <bool kBackwards>
+inline void TurnBlock24(const uint8_t* in, ptrdiff_t stepX, uint8_t* out, ptrdiff_t outStep) {
+    uint32_t pixel[4][4];  // [run][pixel of the run, in destination order]
+    for (int i = 0; i < 4; ++i) {
+        const uint8_t* at = in + i * stepX - (kBackwards ? 9 : 0);
+        const uint64_t low = Load64(at);
+        const uint32_t high = Load32(at + 8);
+        const uint32_t stored[4] = {uint32_t(low) & 0xFFFFFF, uint32_t(low >> 24) & 0xFFFFFF,
+                                    uint32_t(low >> 48) | (high & 0xFF) << 16, high >> 8};
+        for (int j = 0; j < 4; ++j) {
+            pixel[i][j] = stored[kBackwards ? 3 - j : j];
+        }
+    }
+    for (int j = 0; j < 4; ++j) {
+        const uint64_t low = uint64_t(pixel[0][j]) | uint64_t(pixel[1][j]) << 24 | uint64_t(pixel[2][j]) << 48;
+        const uint32_t high = pixel[2][j] >> 16 | pixel[3][j] << 8;
+        std::memcpy(out + j * outStep, &low, 8);
+        std::memcpy(out + j * outStep + 8, &high, 4);
+    }
+}
+
+// Every whole 4 × 4 block of the destination's top-left [0, width & ~3) × [0, height & ~3), a tile
+// at a time; `origin` is the source pixel of destination (0, 0), `stepX` (± a row) and `stepY`
+// (± a pixel) the source steps per destination column and row.
+template <int kBytes>
+void TurnInBlocks(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, const LockedPicture& destination) {
+    const int32_t width = destination.width() & ~3;
+    const int32_t height = destination.height() & ~3;
+    const ptrdiff_t outStep = destination.height() > 1 ? destination.RowAddress(1) - destination.RowAddress(0) : 0;
+    auto blocks = [&]<bool kBackwards>(std::bool_constant<kBackwards>) {
+        for (int32_t top = 0; top < height; top += kBlockTile) {
+            const int32_t bottom = std::min(height, top + kBlockTile);
+            for (int32_t left = 0; left < width; left += kBlockTile) {
+                const int32_t right = std::min(width, left + kBlockTile);
+                for (int32_t y = top; y < bottom; y += 4) {
+                    uint8_t* out = destination.RowAddress(y);
+                    const uint8_t* in = origin + ptrdiff_t(y) * stepY;
+                    for (int32_t x = left; x < right; x += 4) {
+                        if constexpr (kBytes == 4) {
+                            TurnBlock32<kBackwards>(in + ptrdiff_t(x) * stepX, stepX, out + ptrdiff_t(x) * 4, outStep);
+                        } else {
+                            TurnBlock24<kBackwards>(in + ptrdiff_t(x) * stepX, stepX, out + ptrdiff_t(x) * 3, outStep);
+                        }
+                    }
+                }
+            }
+        }
+    };
+    if (stepY > 0) {
+        blocks(std::false_type{});
+    } else {
+        blocks(std::true_type{});
+    }
+}
+
 template <typename R, typename W>
 void OrientedLoop(const R& reader, const LockedPicture& source, const LockedPicture& destination, const Walk& walk) {
     constexpr ptrdiff_t bytes = R::kBytes;
@@ -92,7 +186,19 @@ void OrientedLoop(const R& reader, const LockedPicture& source, const LockedPict
         }
         return;
     }
-    for (int32_t top = 0; top < height; top += kTile) {
+    // The blocks first, then what they leave: the columns right of the last whole block, and
+    // the rows below the last, in tiles.
+    int32_t firstRow = 0;
+    if constexpr (kExactCopy<R, W> && (bytes == 3 || bytes == 4)) {
+        TurnInBlocks<bytes>(origin, stepX, stepY, destination);
+        const int32_t blockWidth = width & ~3;
+        firstRow = height & ~3;
+        for (int32_t y = 0; y < firstRow && blockWidth < width; ++y) {
+            run(origin + ptrdiff_t(y) * stepY + ptrdiff_t(blockWidth) * stepX,
+                destination.RowAddress(y) + ptrdiff_t(blockWidth) * W::kBytes, width - blockWidth);
+        }
+    }
+    for (int32_t top = firstRow; top < height; top += kTile) {
         const int32_t bottom = std::min(height, top + kTile);
         for (int32_t left = 0; left < width; left += kTile) {
             const int32_t count = std::min(width - left, kTile);

@@ -128,7 +128,8 @@ TEST(CopyOriented, FormatLoopsMatchTheCodecLoop) {
     struct Shape {
         int32_t width, height;
     };
-    const Shape shapes[] = {{1, 1}, {3, 5}, {70, 130}, {129, 65}};
+    // Turns of 24 and 32 bits go in 4 x 4 blocks within tiles of 128: sides around both, and remainders.
+    const Shape shapes[] = {{1, 1}, {3, 5}, {4, 4}, {70, 130}, {129, 65}, {261, 134}};
     for (int32_t bits : kSourceDepths) {
         for (const Shape& shape : shapes) {
             const rt::ObjectRef picture = fxtest::RandomPicture(shape.width, shape.height, bits, rng, bits == 8 ? 200 : 0);
