@@ -24,16 +24,19 @@ constexpr int LaneChannel(int lane) {
     return F::kBytes == 2 ? lane / kBlock : lane % F::kBytes;
 }
 
-// Terms: a channel value (0..255) in its lane → what the lane adds (0..255).
+// Terms: a channel value (0..255) in its lane → what the lane adds (0..255). Each is the
+// distance from a centre colour (Centre(), 0xRRGGBB), which the vector loops take instead.
 struct Plain {
     uint8_t operator()(uint8_t value, int) const { return value; }
+    uint32_t Centre() const { return 0; }
 };
 
 // The distance of each channel from the centre's channel, the centre laid out by lane.
 template <typename F>
 struct Distance {
     uint8_t centre[kLanes<F>];
-    Distance(int red, int green, int blue) {
+    uint32_t colour;
+    Distance(int red, int green, int blue) : colour(uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue)) {
         for (int lane = 0; lane < kLanes<F>; ++lane) {
             const int channel = LaneChannel<F>(lane);
             centre[lane] = uint8_t(channel == 0 ? blue : (channel == 1 ? green : (channel == 2 ? red : 0)));
@@ -43,6 +46,7 @@ struct Distance {
         const uint8_t c = centre[lane];
         return uint8_t(value > c ? value - c : c - value);
     }
+    uint32_t Centre() const { return colour; }
 };
 
 // Adds one block's terms into the lanes; 16-bit channels are their five bits shifted left by 3.

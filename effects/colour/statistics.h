@@ -12,6 +12,7 @@
 #include "effects/colour/hsv_statistics_vector.h"
 #include "effects/colour/parameters.h"
 #include "effects/colour/region_sums.h"
+#include "effects/colour/region_sums_vector.h"
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/vector_level.h"
 #include "host/plugin_abi.h"
@@ -36,18 +37,27 @@ struct ChannelSums {
         ++count;
     }
     // The pixels [from, to] of a row of format F: whole blocks by lanes, the tail pixel by pixel.
+    // Integer sums come to the same in any order of rows.
     static constexpr bool kOwnRun = true;
+    static constexpr bool kAnyRowOrder = true;
     template <typename F>
     void Run(const uint8_t* row, int32_t from, int32_t to) {
         AddRun<F>(row, from, to, vimo::sums::Plain{}, *this);
     }
-    // Adds the terms of a run by blocks to the totals, then hands the tail to `visit`.
+    // Adds the terms of a run to the totals, by vectors where the processor has them, then by
+    // blocks, and hands the tail to `visit`.
     template <typename F, typename Term, typename Visitor>
     void AddRun(const uint8_t* row, int32_t from, int32_t to, const Term& term, Visitor& visit) {
         const uint8_t* p = row + ptrdiff_t(from) * F::kBytes;
         const int32_t length = to - from + 1;
         uint64_t totals[3] = {};
-        const int32_t done = vimo::sums::AddBlocks<F>(p, length, term, totals);
+        int32_t done = 0;
+#ifdef VIMO_HAVE_HWY
+        if (VectorLevelInUse() != VectorLevel::kSse2) {
+            done = ChannelDistanceSumsVector(F::kBytes * 8, p, length, term.Centre(), totals);
+        }
+#endif
+        done += vimo::sums::AddBlocks<F>(p + ptrdiff_t(done) * F::kBytes, length - done, term, totals);
         blue += totals[0];
         green += totals[1];
         red += totals[2];
@@ -73,6 +83,7 @@ struct ContrastSums {
         ++sums.count;
     }
     static constexpr bool kOwnRun = true;
+    static constexpr bool kAnyRowOrder = true;
     template <typename F>
     void Run(const uint8_t* row, int32_t from, int32_t to) {
         sums.AddRun<F>(row, from, to, vimo::sums::Distance<F>(centre.red, centre.green, centre.blue), *this);

@@ -22,6 +22,11 @@ void ScanLoopReference(const LockedPicture& source, const Selection& selection, 
     }
 }
 
+// A visitor whose result does not depend on the order of the rows (integer sums) says so with
+// `static constexpr bool kAnyRowOrder = true`; its rows are then visited in memory order.
+template <typename Visitor>
+constexpr bool kVisitsRowsInAnyOrder = requires { requires Visitor::kAnyRowOrder; };
+
 namespace loops {
 
 // The visitor is copied for each row, so that its sums can stay in registers while the row's bytes
@@ -31,6 +36,14 @@ template <typename F, typename Visitor>
 void ScanLoop(const LockedPicture& source, const Selection& selection, Visitor& visit) {
     constexpr bool runs = requires(const uint8_t* row) { visit.template Run<F>(row, int32_t(0), int32_t(0)); };
     static_assert(runs == kOwnsRun<Visitor>, "a visitor's own run and its kOwnRun flag must come together");
+    if constexpr (kOwnsRun<Visitor> && kVisitsRowsInAnyOrder<Visitor>) {
+        // Bottom to top is the bitmap's memory order, which the processor's prefetch follows
+        // best: rows walked against it start each one with a wait for memory.
+        for (int32_t y = selection.bottom; y >= selection.top; --y) {
+            visit.template Run<F>(source.RowAddress(y), selection.left, selection.right);
+        }
+        return;
+    }
     if constexpr (kOwnsRun<Visitor>) {
         for (int32_t y = selection.top; y <= selection.bottom; ++y) {
             visit.template Run<F>(source.RowAddress(y), selection.left, selection.right);

@@ -246,18 +246,20 @@ TEST(Statistics, BlockSumsMatchTheCodecLoop) {
                   vimo::Selection{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}}) {
                 const std::string what = std::to_string(depth) + " bits, " + std::to_string(selection.left) + ".." +
                                          std::to_string(selection.right) + " of " + std::to_string(width);
-                const auto [fast, reference] = BothSums(picture, selection, vimo::ChannelSums{});
-                ExpectSameSums(fast, reference, what);
                 const uint32_t center = uint32_t(rng()) & 0xFFFFFF;
-                const auto [fastDistance, referenceDistance] =
-                    BothSums(picture, selection, vimo::ContrastSums(center));
-                ExpectSameSums(fastDistance.sums, referenceDistance.sums, what + ", centre " + std::to_string(center));
-                // The HSV sums by vectors at every level (24 and 32 bits), their doubles exact.
+                // The channel and distance sums by vectors at every level; the HSV sums too (24
+                // and 32 bits), their doubles exact.
                 fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                    const std::string at = what + " at " + vimo::VectorLevelName(level);
+                    const auto [fast, reference] =
+                        BothSums(picture, selection, vimo::ChannelSums{}, fxtest::TypedPathAt(level));
+                    ExpectSameSums(fast, reference, at);
+                    const auto [fastDistance, referenceDistance] =
+                        BothSums(picture, selection, vimo::ContrastSums(center), fxtest::TypedPathAt(level));
+                    ExpectSameSums(fastDistance.sums, referenceDistance.sums, at + ", centre " + std::to_string(center));
                     const auto [fastHsv, referenceHsv] = BothSums(
                         picture, selection, vimo::HsvSums{},
                         depth == 16 ? vimo::LoopPath::Formats : fxtest::TypedPathAt(level));
-                    const std::string at = what + " at " + vimo::VectorLevelName(level);
                     ExpectSameSums(fastHsv.channels, referenceHsv.channels, at);
                     EXPECT_EQ(fastHsv.brightness, referenceHsv.brightness) << at;
                     EXPECT_EQ(fastHsv.saturation, referenceHsv.saturation) << at;
@@ -280,12 +282,22 @@ TEST(Statistics, BlockLanesFoldBeforeTheyOverflow) {
             }
         }
         const uint64_t channel = depth == 16 ? 248 : 255;
-        const auto [fast, reference] = BothSums(white, vimo::Selection{0, 0, 4499, 1}, vimo::ChannelSums{});
-        EXPECT_EQ(fast.red, channel * 9000) << depth;
-        ExpectSameSums(fast, reference, std::to_string(depth));
-        const auto [far, farReference] = BothSums(white, vimo::Selection{0, 0, 4499, 1}, vimo::ContrastSums(0));
-        EXPECT_EQ(far.sums.blue, channel * 9000) << depth;
-        ExpectSameSums(far.sums, farReference.sums, std::to_string(depth));
+        fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+            const std::string at = std::to_string(depth) + " bits at " + vimo::VectorLevelName(level);
+            const vimo::LoopPath path = fxtest::TypedPathAt(level);
+            const auto [fast, reference] = BothSums(white, vimo::Selection{0, 0, 4499, 1}, vimo::ChannelSums{}, path);
+            EXPECT_EQ(fast.red, channel * 9000) << at;
+            ExpectSameSums(fast, reference, at);
+            const auto [far, farReference] =
+                BothSums(white, vimo::Selection{0, 0, 4499, 1}, vimo::ContrastSums(0), path);
+            EXPECT_EQ(far.sums.blue, channel * 9000) << at;
+            ExpectSameSums(far.sums, farReference.sums, at);
+            // A white centre: no distance, but 255 - 248 at 16 bits, whose channels end at 248.
+            const auto [near, nearReference] =
+                BothSums(white, vimo::Selection{0, 0, 4499, 1}, vimo::ContrastSums(0xFFFFFF), path);
+            EXPECT_EQ(near.sums.green, depth == 16 ? 7u * 9000 : 0u) << at;
+            ExpectSameSums(near.sums, nearReference.sums, at);
+        });
     }
 }
 
