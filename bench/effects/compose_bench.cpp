@@ -1,5 +1,6 @@
 // The compose operations on 4096 x 4096 pictures of 16, 24 and 32 bits, memory reuse on and off,
-// beside a memcmp of two 24-bit bitmaps (the bound for Vimo_Compare of identical pictures).
+// beside a memcmp of two equal bitmaps of each depth (the bound for Vimo_Compare of identical
+// pictures).
 // compose_peers.sh times the nearest OpenCV operations in the same run.
 #include <benchmark/benchmark.h>
 
@@ -24,7 +25,7 @@ struct Fixture {
     rt::ObjectRef mask;
     rt::ObjectRef whole;                    // a rectangle of the whole picture
     rt::ObjectRef trim;                     // (-128, 256, kSide, kSide): a crop padded with the frame colour
-    std::vector<uint8_t> bitmapA, bitmapB;  // two equal 24-bit DIBs for memcmp
+    std::map<int, std::vector<uint8_t>> bitmapsA, bitmapsB;  // two equal DIBs of each depth for memcmp
 };
 
 rt::ObjectRef Rectangle(int32_t left, int32_t top) {
@@ -55,8 +56,10 @@ Fixture& Pictures() {
         f.mask = host.pictureFromDib(bench::RandomDib(kSide, 8, 7));
         f.whole = Rectangle(0, 0);
         f.trim = Rectangle(-128, 256);
-        f.bitmapA = host.pictureDib(f.sources[24].get());
-        f.bitmapB = host.pictureDib(f.copies[24].get());
+        for (int bits : {16, 24, 32}) {
+            f.bitmapsA[bits] = host.pictureDib(f.sources[bits].get());
+            f.bitmapsB[bits] = host.pictureDib(f.copies[bits].get());
+        }
         if (!ok || !f.mask || !f.whole || !f.trim) {
             f.error = "cannot make the pictures or the rectangles";
             return f;
@@ -132,20 +135,22 @@ COMPOSE_BENCH(Trim, "Vimo_Trim", {Obj(f.trim), rt::Value::hex(0xFF0000)});
 void BM_CompareItself(benchmark::State& state) { RunOperation(state, "Vimo_Compare", nullptr, true); }
 BENCHMARK(BM_CompareItself)->Args({24, 1})->ArgNames({"bits", "reuse"})->Unit(benchmark::kMicrosecond);
 
-// memcmp of two equal 24-bit bitmaps.
+// memcmp of two equal bitmaps of range(0) bits.
 void BM_Memcmp(benchmark::State& state) {
     Fixture& f = Pictures();
     if (!f.ready) {
         state.SkipWithError(f.error.c_str());
         return;
     }
+    const std::vector<uint8_t>& a = f.bitmapsA[int(state.range(0))];
+    const std::vector<uint8_t>& b = f.bitmapsB[int(state.range(0))];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(std::memcmp(f.bitmapA.data(), f.bitmapB.data(), f.bitmapA.size()));
+        benchmark::DoNotOptimize(std::memcmp(a.data(), b.data(), a.size()));
     }
     state.counters["MP/s"] =
         benchmark::Counter(double(kSide) * kSide / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Memcmp)->Args({24, 1})->ArgNames({"bits", "reuse"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memcmp)->ArgsProduct({{16, 24, 32}, {1}})->ArgNames({"bits", "reuse"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

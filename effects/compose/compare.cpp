@@ -50,6 +50,40 @@ bool SameRowColours(const LockedPicture& a, const uint8_t* rowA, const LockedPic
     return true;
 }
 
+// Whether `count` 32- or 16-bit pixels of two rows have equal colour bits, by blocks of words
+// whose differences are gathered before they are tested, so that the compiler vectorises them.
+template <typename Word>
+bool SameMaskedWords(const uint8_t* rowA, const uint8_t* rowB, int32_t count, Word colourBits) {
+    constexpr int32_t kWords = 64 / sizeof(Word);
+    int32_t x = 0;
+    for (; count - x >= kWords; x += kWords) {
+        Word a[kWords], b[kWords];
+        std::memcpy(a, rowA + ptrdiff_t(x) * ptrdiff_t(sizeof(Word)), sizeof a);
+        std::memcpy(b, rowB + ptrdiff_t(x) * ptrdiff_t(sizeof(Word)), sizeof b);
+        Word differ = 0;
+        for (int32_t i = 0; i < kWords; ++i) {
+            differ |= Word(a[i] ^ b[i]);
+        }
+        if ((differ & colourBits) != 0) {
+            return false;
+        }
+    }
+    for (; x < count; ++x) {
+        Word a, b;
+        std::memcpy(&a, rowA + ptrdiff_t(x) * ptrdiff_t(sizeof(Word)), sizeof a);
+        std::memcpy(&b, rowB + ptrdiff_t(x) * ptrdiff_t(sizeof(Word)), sizeof b);
+        if (Word((a ^ b) & colourBits) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameColourBits(const uint8_t* rowA, const uint8_t* rowB, int32_t count, int32_t bits) {
+    return bits == 32 ? SameMaskedWords<uint32_t>(rowA, rowB, count, 0xFFFFFF)
+                      : SameMaskedWords<uint16_t>(rowA, rowB, count, 0x7FFF);
+}
+
 void Fill32(uint8_t* row, int32_t from, int32_t to, uint32_t colour) {
     for (int32_t x = from; x < to; ++x) {
         Pixel32::Write(row + ptrdiff_t(x) * 4, colour);
@@ -69,7 +103,8 @@ template <typename Shared>
 void DifferenceRows(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result, const Shared& shared) {
     const int32_t commonWidth = std::min(a.width(), b.width());
     const int32_t commonHeight = std::min(a.height(), b.height());
-    for (int32_t y = 0; y < result.height(); ++y) {
+    // Bottom to top, the bitmaps' memory order, which the processor's prefetch follows best.
+    for (int32_t y = result.height() - 1; y >= 0; --y) {
         uint8_t* out = result.RowAddress(y);
         int32_t x = 0;
         if (y < commonHeight) {
@@ -138,17 +173,27 @@ bool SameColoursReference(const LockedPicture& a, const LockedPicture& b) {
 }
 
 bool SameColours(const LockedPicture& a, const LockedPicture& b) {
-    const bool bytewise = a.bitCount() == 16 || a.bitCount() == 24 || a.bitCount() == 32;
+    const int32_t bits = a.bitCount();
+    const bool bytewise = bits == 16 || bits == 24 || bits == 32;
     const size_t rowBytes = size_t(a.width()) * size_t(a.bytesPerPixel());
-    for (int32_t y = 0; y < a.height(); ++y) {
+    NoteLoopPath(bytewise ? LoopPath::Formats : LoopPath::Codec);
+    // Rows bottom to top, the bitmaps' memory order, which the processor's prefetch follows best;
+    // the answer does not depend on the order.
+    for (int32_t y = a.height() - 1; y >= 0; --y) {
         const uint8_t* rowA = a.RowAddress(y);
         const uint8_t* rowB = b.RowAddress(y);
-        // Equal bytes are equal colours; a row that differs may still differ only in bits that
-        // no colour carries (a fourth byte, bit 15).
-        if (bytewise && std::memcmp(rowA, rowB, rowBytes) == 0) {
+        if (!bytewise) {
+            if (!SameRowColours(a, rowA, b, rowB)) {
+                return false;
+            }
             continue;
         }
-        if (!SameRowColours(a, rowA, b, rowB)) {
+        // Equal bytes are equal colours. Unequal 24-bit bytes are unequal colours; 32- and 16-bit
+        // ones may differ only in bits that no colour carries (the fourth byte, bit 15).
+        if (std::memcmp(rowA, rowB, rowBytes) == 0) {
+            continue;
+        }
+        if (bits == 24 || !SameColourBits(rowA, rowB, a.width(), bits)) {
             return false;
         }
     }

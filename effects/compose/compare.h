@@ -20,8 +20,9 @@ inline constexpr uint32_t kDifferenceSourceOnly = 0xDDFFDD;
 inline constexpr uint32_t kDifferenceOutside = 0xDDDDFF;
 
 // Whether two locked pictures of one size and bit count have equal colours (low 24 bits of the
-// decoded values) everywhere, stopping at the first difference: rows of 16, 24 and 32 bits whose
-// bytes are equal are skipped whole; the reference reads every pixel through the codecs.
+// decoded values) everywhere, stopping at the first difference: rows of 16, 24 and 32 bits are
+// compared by their bytes, and where those differ by their colour bits as words (noted as the
+// formats path); the reference reads every pixel through the codecs.
 bool SameColours(const LockedPicture& a, const LockedPicture& b);
 bool SameColoursReference(const LockedPicture& a, const LockedPicture& b);
 

@@ -144,6 +144,53 @@ std::vector<uint8_t> Flipped(std::vector<uint8_t> dib, uint32_t tableLength, std
     return dib;
 }
 
+TEST(Compare, RowsDifferingOnlyInBitsNoColourCarries) {
+    // Every row differs in its unused bits, so that each is compared by its colour bits; widths
+    // give whole blocks of words, tails, and both.
+    std::mt19937 rng(5);
+    for (const int32_t bits : {32, 16}) {
+        const uint32_t unused = bits == 32 ? 0xFF000000u : 0x8000u;
+        for (const int32_t width : {1, 15, 16, 17, 40, 150}) {
+            const int32_t height = 3;
+            std::vector<uint32_t> values(size_t(width) * height);
+            for (uint32_t& v : values) {
+                v = uint32_t(rng()) & (bits == 32 ? 0xFFFFFFFFu : 0xFFFFu);
+            }
+            std::vector<uint32_t> other = values;
+            for (uint32_t& v : other) {
+                v ^= unused;
+            }
+            const rt::ObjectRef first = fxtest::PictureOf(bits, width, values);
+            const std::string what = std::to_string(bits) + " bits, width " + std::to_string(width);
+            struct Case {
+                const char* name;
+                int64_t pixel;  // whose colour bit 0 is flipped too, or -1
+                bool same;
+            };
+            const Case cases[] = {
+                {"unused bits only", -1, true},
+                {"and a colour in the first row", std::uniform_int_distribution<int64_t>(0, width - 1)(rng), false},
+                {"and the last colour", int64_t(values.size()) - 1, false},
+                {"and a colour near the start of the second row", width > 16 ? width + 3 : -1, width <= 16},
+            };
+            for (const Case& c : cases) {
+                std::vector<uint32_t> changed = other;
+                if (c.pixel >= 0) {
+                    changed[size_t(c.pixel)] ^= 1;
+                }
+                const rt::ObjectRef second = fxtest::PictureOf(bits, width, changed);
+                vimo::LockedPicture a, b;
+                ASSERT_TRUE(a.Lock(first.get()));
+                ASSERT_TRUE(b.Lock(second.get()));
+                vimo::TakeLoopPath();
+                EXPECT_EQ(vimo::SameColours(a, b), c.same) << what << ", " << c.name;
+                EXPECT_EQ(vimo::TakeLoopPath(), vimo::LoopPath::Formats) << what;
+                EXPECT_EQ(vimo::SameColoursReference(a, b), c.same) << what << ", " << c.name;
+            }
+        }
+    }
+}
+
 TEST(Compare, FastPathsMatchTheCodecPaths) {
     std::mt19937 rng(77);
     int same = 0, differ = 0;
