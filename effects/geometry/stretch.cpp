@@ -5,13 +5,20 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "effects/frame/routine.h"
 #include "effects/geometry/flip_rotate.h"
 #include "effects/geometry/checks_and_stages.h"
 #include "effects/pictures/pixel_formats.h"
+#include "effects/pictures/vector_level.h"
+
+#ifdef VIMO_HAVE_HWY
+#include "effects/geometry/resample_vector.h"
+#endif
 
 namespace vimo {
 
@@ -157,6 +164,110 @@ void ResampleLoop(const R& reader, const LockedPicture& source, const LockedPict
     }
 }
 
+#ifdef VIMO_HAVE_HWY
+// A row pass as taps (the weight walk done once for all rows): destination pixel x takes source
+// pixels first(x), first(x) + 1, ... with the weights the walk gives them. No taps when a pixel
+// takes more than kMaxResampleTaps source pixels.
+struct TapTable {
+    int32_t taps = 0;
+    std::vector<int32_t> indices;
+    std::vector<uint32_t> weights;
+};
+
+TapTable TapsOf(int32_t sourceWidth, int32_t destinationWidth, const Weights weights) {
+    const size_t width = size_t(destinationWidth);
+    TapTable table;
+    table.indices.assign(kMaxResampleTaps * width, 0);
+    table.weights.assign(kMaxResampleTaps * width, 0);
+    int32_t carry = 0;
+    int32_t taken = 0;
+    for (int32_t x = 0; x < destinationWidth; ++x) {
+        int32_t need = weights.span;
+        int32_t used = 0;
+        while (need >= 1 && !(taken >= sourceWidth && carry <= 0)) {
+            if (carry <= 0) {
+                taken += 1;
+                carry = weights.unit;
+            }
+            if (used == kMaxResampleTaps) {
+                return {};
+            }
+            const int32_t take = std::min(carry, need);
+            table.indices[size_t(used) * width + size_t(x)] = taken - 1;
+            table.weights[size_t(used) * width + size_t(x)] = uint32_t(take);
+            ++used;
+            carry -= take;
+            need -= take;
+        }
+        // Unused taps read the last source pixel used again, with no weight.
+        const int32_t last = used > 0 ? table.indices[size_t(used - 1) * width + size_t(x)] : 0;
+        for (int32_t t = used; t < kMaxResampleTaps; ++t) {
+            table.indices[size_t(t) * width + size_t(x)] = last;
+        }
+        table.taps = std::max(table.taps, used);
+    }
+    table.indices.resize(size_t(table.taps) * width);
+    table.weights.resize(size_t(table.taps) * width);
+    return table;
+}
+
+// Same-format 24- and 32-bit passes whose pixels take at most kMaxResampleTaps source pixels, by
+// the vector loop (24-bit rows widened to words first); the pixels it leaves at a row's end by
+// the same taps one at a time. False (nothing drawn) for other passes.
+template <typename F>
+bool ResampleByTaps(const LockedPicture& source, const LockedPicture& destination, const Weights& weights) {
+    const TapTable table = TapsOf(source.width(), destination.width(), weights);
+    if (table.taps == 0) {
+        return false;
+    }
+    const ResampleTaps taps{destination.width(), table.taps, weights.span, table.indices.data(),
+                            table.weights.data()};
+    const Divider divide(uint32_t(weights.span));
+    const int32_t sw = source.width();
+    std::vector<uint32_t> widened(F::kBytes == 3 ? size_t(sw) : 0);
+    for (int32_t y = 0; y < destination.height(); ++y) {
+        const uint8_t* in = source.RowAddress(y);
+        uint8_t* out = destination.RowAddress(y);
+        const uint32_t* words = reinterpret_cast<const uint32_t*>(in);
+        if constexpr (F::kBytes == 3) {
+            // Each pixel as the word at its first byte without the fourth byte; the last one
+            // alone, since its word would reach past the row.
+            for (int32_t i = 0; i + 1 < sw; ++i) {
+                uint32_t word;
+                std::memcpy(&word, in + ptrdiff_t(i) * 3, 4);
+                widened[size_t(i)] = word & 0xFFFFFF;
+            }
+            widened[size_t(sw - 1)] = F::Read(in + ptrdiff_t(sw - 1) * 3);
+            words = widened.data();
+        }
+        for (int32_t x = ResampleRowVector(F::kBytes, taps, words, sw, out); x < taps.width; ++x) {
+            uint32_t red = 0, green = 0, blue = 0;
+            for (int32_t t = 0; t < taps.taps; ++t) {
+                const size_t at = size_t(t) * size_t(taps.width) + size_t(x);
+                const uint32_t colour = F::Read(in + ptrdiff_t(taps.indices[at]) * F::kBytes);
+                red += ((colour >> 16) & 255) * taps.weights[at];
+                green += ((colour >> 8) & 255) * taps.weights[at];
+                blue += (colour & 255) * taps.weights[at];
+            }
+            F::Write(out + ptrdiff_t(x) * F::kBytes, divide(red) << 16 | divide(green) << 8 | divide(blue));
+        }
+    }
+    return true;
+}
+
+// The vector loops where the processor has them and the pass suits them.
+bool ResampleByVectors(const LockedPicture& source, const LockedPicture& destination, const Weights& weights) {
+    if (VectorLevelInUse() == VectorLevel::kSse2 || source.bitCount() != destination.bitCount()) {
+        return false;
+    }
+    switch (source.bitCount()) {
+        case 24: return ResampleByTaps<Pixel24>(source, destination, weights);
+        case 32: return ResampleByTaps<Pixel32>(source, destination, weights);
+        default: return false;
+    }
+}
+#endif
+
 // Steps 1 to 4 on the picture, and on its mask when `masked`; the code of a stage that cannot
 // make its picture (or mask) is 4, the result's 5.
 REALpicture RunStages(MaskedPicture& source, bool masked, int32_t width, int32_t height) {
@@ -218,6 +329,11 @@ void ResampleRows(const LockedPicture& source, const LockedPicture& destination)
     if (!Resamplable(source, destination, &weights)) {
         return;
     }
+#ifdef VIMO_HAVE_HWY
+    if (ResampleByVectors(source, destination, weights)) {
+        return;
+    }
+#endif
     const bool done = WithFormats(source, destination, [&](const auto& reader, auto writer) {
         ResampleLoop<std::decay_t<decltype(reader)>, decltype(writer)>(reader, source, destination, weights);
     });

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "effects/geometry/stretch.h"
+#include "effects/pictures/vector_level.h"
 #include "tests/effects/geometry/geometry_tests.h"
 
 namespace {
@@ -182,6 +183,8 @@ TEST(Stretch, AcceleratedOverloadIsTheSame) {
 }
 
 TEST(ResampleRows, FormatLoopsMatchTheCodecLoop) {
+    // The typed loops are the SSE2 level's; above it 24 and 32 bits have vector loops of their own.
+    vimo::LimitVectorLevel(vimo::VectorLevel::kSse2);
     std::mt19937 rng(12);
     std::uniform_int_distribution<int32_t> side(1, 90);
     for (int32_t bits : kSourceDepths) {
@@ -209,6 +212,42 @@ TEST(ResampleRows, FormatLoopsMatchTheCodecLoop) {
             }
         }
     }
+    vimo::LimitVectorLevel(vimo::BestVectorLevel());
+}
+
+// 24 and 32 bits into their own format by the taps' vector loops, at every level the machine has,
+// enlarging and reducing up to 2 : 1 (at most three source pixels a destination pixel) on rows
+// longer and shorter than a vector; reductions beyond four taps a pixel keep the typed loop.
+TEST(ResampleRows, VectorLoopsMatchTheCodecLoop) {
+    struct Case {
+        int32_t sourceWidth, destinationWidth;
+        bool vector;
+    };
+    std::vector<Case> cases = {{1, 22, true},  {2, 3, true},    {3, 2, true},     {37, 64, true},  {64, 37, true},
+                               {90, 45, true}, {45, 91, true},  {31, 31, true},   {17, 16, true},  {200, 399, true},
+                               {90, 10, false}, {200, 7, false}, {4096, 3000, true}};
+    std::mt19937 rng(31);
+    for (int round = 0; round < 12; ++round) {
+        const int32_t sw = std::uniform_int_distribution<int32_t>(1, 120)(rng);
+        cases.push_back({sw, std::uniform_int_distribution<int32_t>((sw + 1) / 2, 250)(rng), true});
+    }
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        for (int32_t bits : {24, 32}) {
+            for (const Case& t : cases) {
+                const int32_t h = 1 + int32_t(rng() % 3);
+                const rt::ObjectRef picture = fxtest::RandomPicture(t.sourceWidth, h, bits, rng);
+                LockedPicture source;
+                ASSERT_TRUE(source.Lock(picture.get()));
+                const std::string what = std::string(vimo::VectorLevelName(level)) + " " + std::to_string(bits) +
+                                         " bits " + std::to_string(t.sourceWidth) + " -> " +
+                                         std::to_string(t.destinationWidth);
+                fxtest::ExpectSameResult(
+                    t.destinationWidth, h, bits, t.vector ? fxtest::TypedPathAt(level) : vimo::LoopPath::Formats,
+                    [&](const LockedPicture& d) { vimo::ResampleRows(source, d); },
+                    [&](const LockedPicture& d) { vimo::ResampleRowsReference(source, d); }, what);
+            }
+        }
+    });
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// The row resampling's vector loops, compiled once for each of Highway's targets. A vector of
+// destination pixels reads its taps' source pixels from up to three vectors of source words
+// loaded side by side (a lane lookup in each, the right one chosen by lane); the three channels
+// are weighed and summed in 32-bit lanes (at most 255 × 32768), and each sum divided by the span
+// as a float quotient truncated. The quotient is exact: n < 2^24 and d ≤ 2^15 are exact floats,
+// a true n / d that is no integer lies at least 1/d ≥ 2^-15 below the next one, and below 256 a
+// float's rounding error is at most 2^-17.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "effects/geometry/resample_vector.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include "effects/geometry/resample_vector.h"
+#include "effects/pictures/vector_kernel.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace vimo {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+constexpr int32_t kWindows = 3;
+
+template <int kBytes>
+int32_t Resample(const ResampleTaps& taps, const uint32_t* HWY_RESTRICT words, int32_t sourceWidth,
+                 uint8_t* HWY_RESTRICT out) {
+    const hn::ScalableTag<uint32_t> d;
+    const hn::RebindToSigned<decltype(d)> di;
+    const hn::Rebind<float, decltype(d)> df;
+    const hn::Rebind<uint8_t, decltype(d)> d8;
+    const int32_t n = int32_t(hn::Lanes(d));
+    const auto low = hn::Set(d, 255);
+    const auto lane = hn::Set(di, n - 1);
+    const auto span = hn::Set(df, float(taps.span));
+    auto quotient = [&](hn::Vec<decltype(d)> sum) {
+        return hn::ConvertTo(di, hn::Div(hn::ConvertTo(df, hn::BitCast(di, sum)), span));
+    };
+    const int32_t* const lastTap = taps.indices + ptrdiff_t(taps.taps - 1) * taps.width;
+    int32_t x = 0;
+    for (; taps.width - x >= n; x += n) {
+        // The source pixels of this vector: [first, first + reach), in `windows` vectors.
+        const int32_t first = taps.indices[x];
+        const int32_t reach = lastTap[x + n - 1] - first + 1;
+        const int32_t windows = (reach + n - 1) / n;
+        if (windows > kWindows || first + windows * n > sourceWidth) {
+            break;
+        }
+        hn::Vec<decltype(d)> window[kWindows];
+        for (int32_t k = 0; k < windows; ++k) {
+            window[k] = hn::LoadU(d, words + first + k * n);
+        }
+        auto blue = hn::Zero(d), green = hn::Zero(d), red = hn::Zero(d);
+        for (int32_t t = 0; t < taps.taps; ++t) {
+            const ptrdiff_t at = ptrdiff_t(t) * taps.width + x;
+            const auto offset = hn::Sub(hn::LoadU(di, taps.indices + at), hn::Set(di, first));
+            auto pixel = hn::TableLookupLanes(window[0], hn::IndicesFromVec(d, hn::And(offset, lane)));
+            for (int32_t k = 1; k < windows; ++k) {
+                const auto inWindow = hn::RebindMask(d, hn::Gt(offset, hn::Set(di, k * n - 1)));
+                const auto from = hn::TableLookupLanes(window[k], hn::IndicesFromVec(d, hn::And(offset, lane)));
+                pixel = hn::IfThenElse(inWindow, from, pixel);
+            }
+            const auto weight = hn::LoadU(d, taps.weights + at);
+            blue = hn::Add(blue, hn::Mul(hn::And(pixel, low), weight));
+            green = hn::Add(green, hn::Mul(hn::And(hn::ShiftRight<8>(pixel), low), weight));
+            red = hn::Add(red, hn::Mul(hn::And(hn::ShiftRight<16>(pixel), low), weight));
+        }
+        const auto b = quotient(blue), g = quotient(green), r = quotient(red);
+        if constexpr (kBytes == 4) {
+            const auto word = hn::Or(hn::Or(b, hn::ShiftLeft<8>(g)), hn::ShiftLeft<16>(r));
+            hn::StoreU(hn::BitCast(d, word), d, reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 4));
+        } else {
+            hn::StoreInterleaved3(hn::DemoteTo(d8, b), hn::DemoteTo(d8, g), hn::DemoteTo(d8, r), d8,
+                                  out + ptrdiff_t(x) * 3);
+        }
+    }
+    return x;
+}
+
+int32_t ResampleRow(int32_t bytes, const ResampleTaps& taps, const uint32_t* words, int32_t sourceWidth,
+                    uint8_t* out) {
+    VIMO_NOTE_VECTOR_LOOP();
+    return bytes == 4 ? Resample<4>(taps, words, sourceWidth, out) : Resample<3>(taps, words, sourceWidth, out);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vimo
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace vimo {
+
+HWY_EXPORT(ResampleRow);
+
+int32_t ResampleRowVector(int32_t bytes, const ResampleTaps& taps, const uint32_t* words, int32_t sourceWidth,
+                          uint8_t* out) {
+    return HWY_DYNAMIC_DISPATCH(ResampleRow)(bytes, taps, words, sourceWidth, out);
+}
+
+}  // namespace vimo
+#endif
