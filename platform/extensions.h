@@ -3,7 +3,14 @@
 // graphics need; and the counts a test build checks for leaks.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "platform/types.h"
+#endif
 
 extern "C" {
 // Memory handles.

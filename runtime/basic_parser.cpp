@@ -3,10 +3,9 @@
 #include "runtime/basic_parser.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 
 #include "runtime/classes.h"
+#include "runtime/number_text.h"
 
 namespace rt {
 namespace {
@@ -211,12 +210,13 @@ private:
         }
         const std::string digitsText = text_.substr(start, pos_ - start);
         out->kind = Expr::Kind::Literal;
-        errno = 0;
         if (isDouble) {
-            out->literal = Value::realValue(std::strtod(digitsText.c_str(), nullptr));
+            double value = 0.0;
+            ParseDecimal(digitsText, &value);
+            out->literal = Value::realValue(value);
         } else {
-            const long long value = std::strtoll(digitsText.c_str(), nullptr, 10);
-            if (errno == ERANGE) {
+            int64_t value = 0;
+            if (!ParseInteger(digitsText, &value)) {
                 return failAt(start, "integer out of range");
             }
             out->literal = Value::integerValue(value);

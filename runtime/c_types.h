@@ -1,10 +1,10 @@
-// How a BASIC type of a declaration travels in C, and its libffi type: shared by calls into
-// the plug-ins and by the event closures they call back. Internal to the runtime.
+// How a BASIC type of a declaration travels in C, and as a native call's type: shared by calls
+// into the plug-ins and by the event callbacks they call back. Internal to the runtime.
 #pragma once
 
-#include <ffi.h>
-
 #include <string>
+
+#include "runtime/native_calls.h"
 
 namespace rt {
 
@@ -23,13 +23,14 @@ inline CType TypeOf(const std::string& type, bool byRef) {
     return CType::Object;
 }
 
-inline ffi_type* FfiType(CType type) {
+inline NativeType NativeTypeOf(CType type) {
     switch (type) {
-        case CType::Integer: return &ffi_type_sint32;
-        case CType::Double: return &ffi_type_double;
-        case CType::Boolean: return &ffi_type_uint8;
-        case CType::Color: return &ffi_type_uint32;
-        default: return &ffi_type_pointer;
+        case CType::Integer: return NativeType::Int32;
+        case CType::Double: return NativeType::Double;
+        case CType::Boolean: return NativeType::Bool;
+        case CType::Color: return NativeType::UInt32;
+        case CType::Unsupported: return NativeType::Void;
+        default: return NativeType::Pointer;
     }
 }
 

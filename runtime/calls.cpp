@@ -1,7 +1,5 @@
 // Calling what the plug-ins registered as BASIC would: overload resolution over the parsed
-// declarations, then the call through libffi with the ABI's C types, results turned into Values.
-#include <ffi.h>
-
+// declarations, then the native call with the ABI's C types, results turned into Values.
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -67,20 +65,11 @@ std::string KindName(const Value& value) {
     return "";
 }
 
-// The storage of one C argument; `pointer` is what a ByRef parameter receives.
-struct Slot {
-    int32_t integer = 0;
-    double real = 0.0;
-    uint8_t boolean = 0;
-    uint32_t colour = 0;
-    void* pointer = nullptr;
-    intptr_t param = 0;
-};
-
-// Holds the C arguments of one call and gives back the strings it built, on every path.
+// Holds the C arguments of one call (and the ByRef targets they point to) and gives back the
+// strings it built, on every path.
 class Arguments {
 public:
-    explicit Arguments(size_t count) : slots_(count) {
+    explicit Arguments(size_t count) : targets_(count) {
         types_.reserve(count);
         values_.reserve(count);
     }
@@ -93,59 +82,61 @@ public:
     }
 
     void addPointer(void* pointer) {
-        Slot& slot = slots_[types_.size()];
-        slot.pointer = pointer;
-        push(&ffi_type_pointer, &slot.pointer);
+        NativeValue value;
+        value.pointer = pointer;
+        push(NativeType::Pointer, value);
     }
 
     // A property's pointer-sized parameter.
     void addParam(intptr_t param) {
-        Slot& slot = slots_[types_.size()];
-        slot.param = param;
-        push(sizeof(intptr_t) == 8 ? &ffi_type_sint64 : &ffi_type_sint32, &slot.param);
+        NativeValue value;
+        value.pointerSized = param;
+        push(NativeType::PointerSized, value);
     }
 
     // A BASIC value as a C argument of `type` (the value was checked to fit).
     void add(const Value& value, CType type) {
-        Slot& slot = slots_[types_.size()];
+        NativeValue native;
+        ByRefTarget& target = targets_[types_.size()];
         switch (type) {
             case CType::Integer:
-                slot.integer = static_cast<int32_t>(static_cast<uint32_t>(value.integer));
-                return push(&ffi_type_sint32, &slot.integer);
+                native.int32 = static_cast<int32_t>(static_cast<uint32_t>(value.integer));
+                break;
             case CType::Double:
-                slot.real = value.kind == Value::Kind::Double ? value.real : static_cast<double>(value.integer);
-                return push(&ffi_type_double, &slot.real);
+                native.real = value.kind == Value::Kind::Double ? value.real : static_cast<double>(value.integer);
+                break;
             case CType::Boolean:
-                slot.boolean = value.integer != 0 ? 1 : 0;
-                return push(&ffi_type_uint8, &slot.boolean);
+                native.boolean = value.integer != 0 ? 1 : 0;
+                break;
             case CType::Color:
-                slot.colour = static_cast<uint32_t>(value.integer);
-                return push(&ffi_type_uint32, &slot.colour);
+                native.uint32 = static_cast<uint32_t>(value.integer);
+                break;
             case CType::String:
-                slot.pointer = NewString(value.text, value.encoding);
-                strings_.push_back(static_cast<REALstring>(slot.pointer));
-                return push(&ffi_type_pointer, &slot.pointer);
+                native.pointer = NewString(value.text, value.encoding);
+                strings_.push_back(static_cast<REALstring>(native.pointer));
+                break;
             case CType::Object:
-                slot.pointer = value.kind == Value::Kind::Object ? value.object.get() : nullptr;
-                return push(&ffi_type_pointer, &slot.pointer);
+                native.pointer = value.kind == Value::Kind::Object ? value.object.get() : nullptr;
+                break;
             case CType::IntegerRef:
-                slot.integer = value.kind == Value::Kind::Integer && InInt32(value.integer)
-                                   ? static_cast<int32_t>(value.integer) : 0;
-                slot.pointer = &slot.integer;
-                return push(&ffi_type_pointer, &slot.pointer);
+                target.integer = value.kind == Value::Kind::Integer && InInt32(value.integer)
+                                     ? static_cast<int32_t>(value.integer) : 0;
+                native.pointer = &target.integer;
+                break;
             case CType::DoubleRef:
-                slot.real = value.kind == Value::Kind::Double ? value.real : 0.0;
-                slot.pointer = &slot.real;
-                return push(&ffi_type_pointer, &slot.pointer);
+                target.real = value.kind == Value::Kind::Double ? value.real : 0.0;
+                native.pointer = &target.real;
+                break;
             case CType::Unsupported:
                 return;
         }
+        push(NativeTypeOf(type), native);
     }
 
     // The value a ByRef slot holds after the call.
     Value byRefValue(size_t index, CType type) const {
-        Value value = type == CType::IntegerRef ? Value::integerValue(slots_[index].integer)
-                                                : Value::realValue(slots_[index].real);
+        Value value = type == CType::IntegerRef ? Value::integerValue(targets_[index].integer)
+                                                : Value::realValue(targets_[index].real);
         value.byRef = true;
         return value;
     }
@@ -153,38 +144,27 @@ public:
     // Calls `function`; the result is turned into a Value of `resultType`.
     Value call(REALproc function, const std::string& resultType) {
         const CType ctype = resultType.empty() ? CType::Unsupported : TypeOf(resultType, false);
-        ffi_type* returnType = resultType.empty() ? &ffi_type_void : FfiType(ctype);
-        ffi_cif cif;
-        if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types_.size()), returnType, types_.data()) !=
-            FFI_OK) {
-            return Value::nil();
-        }
-        union {
-            ffi_arg integral;
-            double real;
-            void* pointer;
-        } result;
+        NativeValue result;
         std::memset(&result, 0, sizeof result);
-        ffi_call(&cif, function, &result, values_.data());
-        if (resultType.empty()) {
+        if (!CallNative(function, types_, values_, NativeTypeOf(ctype), &result) || resultType.empty()) {
             return Value::nil();
         }
-        return ResultValue(ctype, result.integral, result.real, result.pointer);
+        return ResultValue(ctype, result);
     }
 
-    static Value ResultValue(CType type, ffi_arg integral, double real, void* pointer) {
+    static Value ResultValue(CType type, const NativeValue& result) {
         switch (type) {
             case CType::Integer:
-                return Value::integerValue(static_cast<int32_t>(static_cast<uint32_t>(integral)));
+                return Value::integerValue(result.int32);
             case CType::Double:
-                return Value::realValue(real);
+                return Value::realValue(result.real);
             case CType::Boolean:
-                return Value::boolean(static_cast<uint8_t>(integral) != 0);
+                return Value::boolean(result.boolean != 0);
             case CType::Color:
-                return Value::hex(static_cast<uint32_t>(integral));
+                return Value::hex(result.uint32);
             case CType::String: {
                 Value value = Value::string("");
-                auto* string = static_cast<REALstring>(pointer);
+                auto* string = static_cast<REALstring>(result.pointer);
                 if (!StringContents(string, &value.text, &value.encoding)) {
                     return Value::nil();
                 }
@@ -192,19 +172,25 @@ public:
                 return value;
             }
             default:
-                return Value::objectValue(ObjectRef::adopt(static_cast<REALobject>(pointer)));
+                return Value::objectValue(ObjectRef::adopt(static_cast<REALobject>(result.pointer)));
         }
     }
 
 private:
-    void push(ffi_type* type, void* value) {
+    // Where a ByRef argument's value lives during the call.
+    struct ByRefTarget {
+        int32_t integer = 0;
+        double real = 0.0;
+    };
+
+    void push(NativeType type, const NativeValue& value) {
         types_.push_back(type);
         values_.push_back(value);
     }
 
-    std::vector<Slot> slots_;
-    std::vector<ffi_type*> types_;
-    std::vector<void*> values_;
+    std::vector<ByRefTarget> targets_;
+    std::vector<NativeType> types_;
+    std::vector<NativeValue> values_;
     std::vector<REALstring> strings_;
 };
 

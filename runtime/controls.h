@@ -50,8 +50,8 @@ ControlRecord* FindControlRecord(REALobject instance);    // null unless a live 
 ControlRecord* FindControlByWindow(HWND window);          // by its own or its host window
 
 // The host's window classes and procedures (runtime/controls_input.cpp).
-const char16_t* HostWindowClass();
-const char16_t* ControlWindowClass();
+LPCWSTR HostWindowClass();
+LPCWSTR ControlWindowClass();
 // One wheel notch count to the control, by the rule written in controls_input.cpp.
 void DeliverWheel(ControlRecord& record, int32_t x, int32_t y, int32_t notches);
 // The control's own mouse-move (control coordinates) and mouse-exit handlers.

@@ -3,6 +3,10 @@
 // a control exactly once.
 #include <algorithm>
 
+#ifdef _WIN32
+#include <windowsx.h>  // GET_X_LPARAM, GET_Y_LPARAM
+#endif
+
 #include "runtime/classes.h"
 #include "runtime/controls.h"
 
@@ -168,7 +172,7 @@ LRESULT CALLBACK ControlWindowProcedure(HWND window, UINT message, WPARAM wParam
     }
 }
 
-const char16_t* Registered(const char16_t* name, WNDPROC procedure, int background) {
+LPCWSTR Registered(LPCWSTR name, WNDPROC procedure, int background) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = procedure;
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<intptr_t>(background + 1));
@@ -179,13 +183,13 @@ const char16_t* Registered(const char16_t* name, WNDPROC procedure, int backgrou
 
 }  // namespace
 
-const char16_t* HostWindowClass() {
-    static const char16_t* name = Registered(u"RuntimeHostWindow", &HostWindowProcedure, COLOR_BTNFACE);
+LPCWSTR HostWindowClass() {
+    static LPCWSTR name = Registered(WIDE_TEXT("RuntimeHostWindow"), &HostWindowProcedure, COLOR_BTNFACE);
     return name;
 }
 
-const char16_t* ControlWindowClass() {
-    static const char16_t* name = Registered(u"RuntimeControlWindow", &ControlWindowProcedure, COLOR_WINDOW);
+LPCWSTR ControlWindowClass() {
+    static LPCWSTR name = Registered(WIDE_TEXT("RuntimeControlWindow"), &ControlWindowProcedure, COLOR_WINDOW);
     return name;
 }
 

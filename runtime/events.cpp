@@ -1,8 +1,6 @@
-// BASIC events of controls: a client's handler turned into a real C function by a libffi
-// closure built from the event's declaration (the instance first), and GetEventInstance,
+// BASIC events of controls: a client's handler turned into a real C function by a native
+// callback built from the event's declaration (the instance first), and GetEventInstance,
 // which hands that function to the plug-in.
-#include <ffi.h>
-
 #include <cmath>
 #include <cstring>
 
@@ -26,18 +24,14 @@ struct EventClosure {
     std::string name;  // lower case
     std::vector<CType> parameters;
     CType result = CType::Unsupported;  // the event returns nothing
-    std::vector<ffi_type*> types;
-    ffi_cif cif{};
-    ffi_closure* closure = nullptr;
-    void* code = nullptr;
+    std::unique_ptr<NativeCallback> callback;
 };
 
 void FreeEventClosure(EventClosure* closure) {
     if (closure == nullptr) {
         return;
     }
-    if (closure->closure != nullptr) {
-        ffi_closure_free(closure->closure);
+    if (closure->callback != nullptr) {
         --g_liveClosures;
     }
     delete closure;
@@ -47,32 +41,32 @@ size_t LiveEventClosureCount() { return g_liveClosures; }
 
 namespace {
 
-Value ArgumentValue(CType slot, void* argument) {
+Value ArgumentValue(CType slot, const NativeValue& argument) {
     switch (slot) {
-        case CType::Integer: return Value::integerValue(*static_cast<int32_t*>(argument));
-        case CType::Double: return Value::realValue(*static_cast<double*>(argument));
-        case CType::Boolean: return Value::boolean(*static_cast<uint8_t*>(argument) != 0);
-        case CType::Color: return Value::hex(*static_cast<uint32_t*>(argument));
+        case CType::Integer: return Value::integerValue(argument.int32);
+        case CType::Double: return Value::realValue(argument.real);
+        case CType::Boolean: return Value::boolean(argument.boolean != 0);
+        case CType::Color: return Value::hex(argument.uint32);
         case CType::String: {
             Value value = Value::string("");
             std::string bytes;
             uint32_t encoding = 0;
-            if (!StringContents(*static_cast<REALstring*>(argument), &bytes, &encoding)) {
+            if (!StringContents(static_cast<REALstring>(argument.pointer), &bytes, &encoding)) {
                 return Value::nil();
             }
             value.text = std::move(bytes);
             value.encoding = encoding;
             return value;
         }
-        case CType::Object: return Value::objectValue(ObjectRef::retain(*static_cast<REALobject*>(argument)));
+        case CType::Object: return Value::objectValue(ObjectRef::retain(static_cast<REALobject>(argument.pointer)));
         case CType::IntegerRef: {
-            const int32_t* target = *static_cast<int32_t**>(argument);
+            const int32_t* target = static_cast<const int32_t*>(argument.pointer);
             Value value = Value::integerValue(target != nullptr ? *target : 0);
             value.byRef = true;
             return value;
         }
         case CType::DoubleRef: {
-            const double* target = *static_cast<double**>(argument);
+            const double* target = static_cast<const double*>(argument.pointer);
             Value value = Value::realValue(target != nullptr ? *target : 0.0);
             value.byRef = true;
             return value;
@@ -98,53 +92,43 @@ double AsDouble(const Value& value) {
     return value.kind == Value::Kind::Double ? value.real : static_cast<double>(value.integer);
 }
 
-void WriteBack(CType slot, void* argument, const Value& value) {
+void WriteBack(CType slot, const NativeValue& argument, const Value& value) {
     if (slot == CType::IntegerRef) {
-        if (int32_t* target = *static_cast<int32_t**>(argument); target != nullptr) {
+        if (int32_t* target = static_cast<int32_t*>(argument.pointer); target != nullptr) {
             *target = AsInt32(value);
         }
     } else if (slot == CType::DoubleRef) {
-        if (double* target = *static_cast<double**>(argument); target != nullptr) {
+        if (double* target = static_cast<double*>(argument.pointer); target != nullptr) {
             *target = AsDouble(value);
         }
     }
 }
 
-// The handler's result in the closure's result buffer; integral results fill a whole ffi_arg.
-void WriteResult(CType slot, void* result, const Value& value) {
+// The handler's result as the callback returns it.
+void WriteResult(CType slot, NativeValue* result, const Value& value) {
     switch (slot) {
-        case CType::Integer: *static_cast<ffi_sarg*>(result) = AsInt32(value); return;
-        case CType::Boolean: *static_cast<ffi_arg*>(result) = value.integer != 0 ? 1 : 0; return;
-        case CType::Color: *static_cast<ffi_arg*>(result) = static_cast<uint32_t>(value.integer); return;
-        case CType::Double: *static_cast<double*>(result) = AsDouble(value); return;
+        case CType::Integer: result->int32 = AsInt32(value); return;
+        case CType::Boolean: result->boolean = value.integer != 0 ? 1 : 0; return;
+        case CType::Color: result->uint32 = static_cast<uint32_t>(value.integer); return;
+        case CType::Double: result->real = AsDouble(value); return;
         case CType::String:
             // A new string the caller owns.
-            *static_cast<REALstring*>(result) =
-                value.kind == Value::Kind::String ? NewString(value.text, value.encoding) : nullptr;
+            result->pointer = value.kind == Value::Kind::String ? NewString(value.text, value.encoding) : nullptr;
             return;
         case CType::Object: {
             REALobject object = value.kind == Value::Kind::Object ? value.object.get() : nullptr;
             RetainObject(object);  // the caller owns the reference
-            *static_cast<REALobject*>(result) = object;
+            result->pointer = object;
             return;
         }
         default: return;
     }
 }
 
-void ZeroResult(CType slot, void* result) {
-    if (slot == CType::Double) {
-        *static_cast<double*>(result) = 0.0;
-    } else if (slot != CType::Unsupported) {
-        std::memset(result, 0, sizeof(ffi_arg));
-    }
-}
-
-// The closure's body: the C arguments as Values, the client's handler, ByRef values and the
+// The callback's body: the C arguments as Values, the client's handler, ByRef values and the
 // result written back. Nothing thrown by a handler leaves here.
-void Dispatch(ffi_cif*, void* result, void** arguments, void* data) {
+void Dispatch(void* data, const NativeValue* arguments, NativeValue* result) {
     const EventClosure& closure = *static_cast<EventClosure*>(data);
-    ZeroResult(closure.result, result);
     auto found = closure.record->handlers.find(closure.name);
     if (found == closure.record->handlers.end()) {
         return;
@@ -152,7 +136,7 @@ void Dispatch(ffi_cif*, void* result, void** arguments, void* data) {
     try {
         std::vector<Value> args;
         args.reserve(closure.parameters.size() + 1);
-        args.push_back(Value::objectValue(ObjectRef::retain(*static_cast<REALobject*>(arguments[0]))));
+        args.push_back(Value::objectValue(ObjectRef::retain(static_cast<REALobject>(arguments[0].pointer))));
         for (size_t i = 0; i < closure.parameters.size(); ++i) {
             args.push_back(ArgumentValue(closure.parameters[i], arguments[i + 1]));
         }
@@ -163,7 +147,7 @@ void Dispatch(ffi_cif*, void* result, void** arguments, void* data) {
         }
         WriteResult(closure.result, result, value);
     } catch (...) {
-        ZeroResult(closure.result, result);
+        std::memset(result, 0, sizeof *result);
     }
 }
 
@@ -184,29 +168,21 @@ std::unique_ptr<EventClosure, EventClosureDeleter> MakeClosure(ControlRecord& re
     std::unique_ptr<EventClosure, EventClosureDeleter> closure(new EventClosure);
     closure->record = &record;
     closure->name = Lower(declaration.name);
-    closure->types.push_back(&ffi_type_pointer);  // the instance
+    std::vector<NativeType> types = {NativeType::Pointer};  // the instance
     for (const Parameter& parameter : declaration.parameters) {
         const CType slot = TypeOf(parameter.type, parameter.byRef);
         if (slot == CType::Unsupported) {
             return nullptr;
         }
         closure->parameters.push_back(slot);
-        closure->types.push_back(FfiType(slot));
+        types.push_back(NativeTypeOf(slot));
     }
     closure->result = declaration.resultType.empty() ? CType::Unsupported : TypeOf(declaration.resultType, false);
-    ffi_type* resultType = closure->result == CType::Unsupported ? &ffi_type_void : FfiType(closure->result);
-    if (ffi_prep_cif(&closure->cif, FFI_DEFAULT_ABI, static_cast<unsigned>(closure->types.size()), resultType,
-                     closure->types.data()) != FFI_OK) {
-        return nullptr;
-    }
-    closure->closure = static_cast<ffi_closure*>(ffi_closure_alloc(sizeof(ffi_closure), &closure->code));
-    if (closure->closure == nullptr) {
+    closure->callback = MakeNativeCallback(std::move(types), NativeTypeOf(closure->result), &Dispatch, closure.get());
+    if (closure->callback == nullptr) {
         return nullptr;
     }
     ++g_liveClosures;
-    if (ffi_prep_closure_loc(closure->closure, &closure->cif, &Dispatch, closure.get(), closure->code) != FFI_OK) {
-        return nullptr;
-    }
     return closure;
 }
 
@@ -239,7 +215,7 @@ REALproc EventFunction(ControlRecord& record, const REALevent* event) {
             return nullptr;
         }
     }
-    return reinterpret_cast<REALproc>(slot->code);
+    return slot->callback->function();
 }
 
 // Whether the control declares an event of that name.

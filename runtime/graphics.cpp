@@ -1,10 +1,10 @@
 // Graphics objects: a device context drawing into a picture's DIB or into a control's
 // window, given back when the graphics goes; and drawing a picture, scaled and through its
 // mask, into a graphics.
-#include "platform/extensions.h"
 #include "runtime/controls.h"
 #include "runtime/objects.h"
 #include "runtime/pictures.h"
+#include "runtime/picture_dc.h"
 #include "runtime/pictures_data.h"
 #include "runtime/routines.h"
 
@@ -23,7 +23,7 @@ void DestroyGraphics(void* data) {
     if (graphics->window != nullptr) {
         ReleaseDC(graphics->window, graphics->dc);
     } else if (graphics->dc != nullptr) {
-        DeleteDC(graphics->dc);
+        DeletePictureDC(graphics->dc);
     }
     ReleaseObject(graphics->picture);
 }
@@ -71,13 +71,13 @@ REALgraphics served::pluginPictureGraphicsGetter(REALpicture picture) {
     if (data == nullptr) {
         return nullptr;
     }
-    const HDC dc = PlatformCreateDibDC(data->dib);
+    const HDC dc = CreatePictureDC(data->dib);
     if (dc == nullptr) {
         return nullptr;
     }
     REALgraphics graphics = NewGraphics(dc, nullptr, picture);
     if (graphics == nullptr) {
-        DeleteDC(dc);
+        DeletePictureDC(dc);
     }
     return graphics;
 }
@@ -124,7 +124,7 @@ void served::RuntimeGraphicsDrawPicture(REALgraphics graphics, REALpicture pictu
         *colour = ThroughMask(picked, *colour, level);
         return TRUE;
     };
-    PlatformShadeDcPixels(target->dc, x, y, int64_t(x) + w, int64_t(y) + h, shade, &drawing);
+    ShadeDcPixels(target->dc, x, y, int64_t(x) + w, int64_t(y) + h, shade, &drawing);
 }
 
 REALgraphics NewWindowGraphics(HWND window) {

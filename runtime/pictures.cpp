@@ -29,6 +29,9 @@ uint64_t g_pictureMemoryLimit = kDefaultPictureMemoryLimit;
 void DestroyPicture(void* memory) {
     PictureData* data = static_cast<PictureData*>(memory);
     --g_livePictures;
+    if (data->fault == LockFault::HandleWontLock) {
+        PlatformSetGlobalLockRefused(data->dib, FALSE);  // the handle's size and block as they were
+    }
     g_livePictureBytes -= GlobalSize(data->dib);
     GlobalFree(data->dib);
     ReleaseObject(data->mask);

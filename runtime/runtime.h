@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "host/plugin_abi.h"
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "platform/types.h"
+#endif
 
 namespace rt {
 
@@ -169,6 +173,12 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// The folder of the running executable ("" when unknown), and a plug-in's library file name on
+// this system ("VimoEffects": libVimoEffects.so, VimoEffects.dll): where tools find the
+// plug-ins they ship beside themselves.
+std::string ExecutableFolder();
+std::string PluginFileName(const std::string& plugin);
 
 // A BASIC event handler: `args` holds the control instance, then the declared arguments;
 // ByRef arguments are written back from it. The result must fit the declared result type

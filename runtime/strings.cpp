@@ -3,11 +3,11 @@
 #include "runtime/strings.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
 
+#include "runtime/number_text.h"
 #include "runtime/routines.h"
 
 namespace rt {
@@ -37,13 +37,10 @@ std::string DecimalText(double value) {
     if (std::isinf(value)) {
         return value < 0 ? "-INF" : "INF";
     }
-    char text[64];
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        std::snprintf(text, sizeof text, "%.0f", value == 0.0 ? 0.0 : value);
-    } else {
-        std::snprintf(text, sizeof text, "%.7g", value);
+        return FixedText(value == 0.0 ? 0.0 : value, 0);
     }
-    return text;
+    return SignificantText(value, 7);
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "runtime/runtime.h"
 #include "runtime/image_files.h"
@@ -39,10 +43,10 @@ std::string Lower(std::string text) {
 // --plugin, else the library beside the executable, else the one the build made.
 std::string PluginPath(const vimo::Options& options) {
     if (!options.plugin.empty()) return options.plugin;
+    const std::string folder = rt::ExecutableFolder();
     std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path beside = self.parent_path() / "libVimoEffects.so";
+    if (!folder.empty()) {
+        const std::filesystem::path beside = std::filesystem::path(folder) / rt::PluginFileName("VimoEffects");
         if (std::filesystem::exists(beside, error)) return beside.string();
     }
     return VIMO_BUILD_PLUGIN;
@@ -265,6 +269,11 @@ int Main(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Pictures pass through standard input and output as bytes, and lines end in "\n" alone.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const int status = Main(std::vector<std::string>(argv + 1, argv + argc));
     std::cout.flush();
     return status;

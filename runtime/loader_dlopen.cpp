@@ -1,7 +1,8 @@
-// Loading a plug-in: dlopen it, find its one export REALPluginMain and enter it with the
-// host's resolver, once per library.
+// Loading a plug-in on POSIX systems: dlopen it, find its one export REALPluginMain and enter
+// it with the host's resolver, once per library; where the running executable lies.
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <set>
 
 #include "runtime/runtime.h"
@@ -34,5 +35,13 @@ bool Host::load(const std::string& path, std::string* error) {
     main(resolver());
     return true;
 }
+
+std::string ExecutableFolder() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.parent_path().string();
+}
+
+std::string PluginFileName(const std::string& plugin) { return "lib" + plugin + ".so"; }
 
 }  // namespace rt
