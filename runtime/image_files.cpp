@@ -70,12 +70,12 @@ void StartDib(const DibLayout& layout, const std::vector<uint32_t>& table, Bytes
 }
 
 std::string OverLimitReason(int64_t width, int64_t height, int64_t bitCount, uint32_t tableEntries) {
-    DibLayout layout;
-    if (!PlanDib(width, height, bitCount, tableEntries, std::numeric_limits<uint64_t>::max(), &layout)) {
+    uint64_t rows = 0, total = 0;
+    if (!DibBytes(width, height, bitCount, tableEntries, &rows, &total)) {
         return std::to_string(width) + " x " + std::to_string(height) + " is beyond any picture's size";
     }
-    return "the picture would need " + std::to_string(layout.totalBytes - layout.pixelOffset) +
-           " bytes, over the limit of " + std::to_string(PictureByteLimit());
+    return "the picture would need " + std::to_string(rows) + " bytes, over the limit of " +
+           std::to_string(PictureByteLimit());
 }
 
 bool MaskFromWeights(int32_t width, int32_t height, const uint8_t* weights, Bytes* mask) {

@@ -78,19 +78,22 @@ void FillBlankRow(uint8_t* row, const DibLayout& layout) {
     }
 }
 
-// Whether a picture of `layout` may be made: its rows within the limit of one picture, its
-// whole DIB within the room the live pictures leave. A refusal is recorded for TakeRefusedPicture.
-bool MemoryAllows(const DibLayout& layout) {
-    const uint64_t rows = layout.totalBytes - layout.pixelOffset;
+// Whether a picture of `width` x `height` whose DIB has `rows` bytes of rows, `total` in all,
+// may be made: its rows within the limit of one picture, its whole DIB within the room the live
+// pictures leave. A refusal is recorded for TakeRefusedPicture. The sizes are 64-bit, so a
+// 32-bit process refuses and reports a picture as a 64-bit one does.
+bool MemoryAllows(uint64_t rows, uint64_t total, int32_t width, int32_t height) {
     const bool alone = rows <= PictureByteLimit();
-    if (alone && layout.totalBytes <= g_pictureMemoryLimit &&
-        g_livePictureBytes <= g_pictureMemoryLimit - layout.totalBytes) {
+    if (alone && total <= g_pictureMemoryLimit && g_livePictureBytes <= g_pictureMemoryLimit - total) {
         return true;
     }
-    g_refused = alone ? RefusedPicture{layout.totalBytes, layout.width, layout.height, true}
-                      : RefusedPicture{rows, layout.width, layout.height, false};
+    g_refused = alone ? RefusedPicture{total, width, height, true} : RefusedPicture{rows, width, height, false};
     g_refusedPending = true;
     return false;
+}
+
+bool MemoryAllows(const DibLayout& layout) {
+    return MemoryAllows(layout.totalBytes - layout.pixelOffset, layout.totalBytes, layout.width, layout.height);
 }
 
 // A picture object around a new handle of `layout.totalBytes`; `fill` writes the whole DIB
@@ -237,9 +240,11 @@ REALpicture CreatePicture(int32_t width, int32_t height, int32_t depth, const st
     if (indexed ? (table.empty() || table.size() > (size_t(1) << (depth < 1 ? 0 : depth))) : !table.empty()) {
         return nullptr;
     }
+    uint64_t rows = 0, total = 0;
     DibLayout layout;
-    if (!PlanDib(width, height, depth, uint32_t(table.size()), UINT64_MAX, &layout) || !MemoryAllows(layout) ||
-        CreationRefused()) {
+    if (!DibBytes(width, height, depth, uint32_t(table.size()), &rows, &total) ||
+        !MemoryAllows(rows, total, width, height) ||
+        !PlanDib(width, height, depth, uint32_t(table.size()), UINT64_MAX, &layout) || CreationRefused()) {
         return nullptr;
     }
     return MakePicture(layout, [&](uint8_t* dib) {

@@ -91,6 +91,17 @@ bool PlanDib(int64_t width, int64_t height, int64_t bitCount, uint32_t tableEntr
     return SizeRows(width, height, bitCount, before, pixelLimit, std::numeric_limits<size_t>::max(), layout);
 }
 
+bool DibBytes(int64_t width, int64_t height, int64_t bitCount, uint32_t tableEntries, uint64_t* rows,
+              uint64_t* total) {
+    if (!IsSide(width) || !IsSide(height) || !IsDibBitCount(bitCount)) {
+        return false;
+    }
+    // At most (2^31 - 1)^2 * 4 bytes of rows: they fit 64 bits.
+    *rows = (uint64_t(width) * uint64_t(bitCount) + 31) / 32 * 4 * uint64_t(height);
+    *total = kDibHeaderBytes + uint64_t(tableEntries) * 4 + *rows;
+    return true;
+}
+
 bool ParseDib(const uint8_t* bytes, size_t size, DibLayout* layout) {
     if (bytes == nullptr || size < kDibHeaderBytes) {
         return false;

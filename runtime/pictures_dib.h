@@ -32,6 +32,11 @@ uint32_t DibTableEntries(uint32_t bitCount, uint32_t clrUsed);
 bool PlanDib(int64_t width, int64_t height, int64_t bitCount, uint32_t tableEntries, uint64_t pixelLimit,
              DibLayout* layout);
 
+// The bytes of a new DIB's rows and of the whole DIB (40-byte header and table included), in 64
+// bits whatever the process's address size; false when a side or the bit count is not a DIB's.
+bool DibBytes(int64_t width, int64_t height, int64_t bitCount, uint32_t tableEntries, uint64_t* rows,
+              uint64_t* total);
+
 // The layout of the packed DIB in `bytes`; false when it is malformed: header below 40 bytes,
 // a side below 1 (top-down rows included), a bit count that is not a DIB's, or a colour table
 // or rows beyond `size`.
