@@ -10,6 +10,7 @@
 #include "effects/colour/word_table.h"
 #include "effects/frame/colour_matrix.h"
 #include "effects/pictures/codecs.h"
+#include "effects/pictures/pixel_loops.h"
 #include "effects/pictures/vector_level.h"
 #include "host/plugin_abi.h"
 
@@ -42,9 +43,22 @@ private:
     bool short_;
 };
 
-// Rectangle form: every channel mixed and clamped; the fourth byte 0. 16-bit runs look their words
-// up in a word table; with a narrow matrix, runs of 16-, 24- and 32-bit pixels are otherwise mixed
-// in blocks with 32-bit sums (of 16-bit products when the elements are short), which give the same
+// The elements of a short matrix as 16 bits, for the vector loops.
+struct ShortElements {
+    int16_t m[3][3];
+    explicit ShortElements(const MatrixMix& mix) {
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                m[i][j] = int16_t(mix.Element(i, j));
+            }
+        }
+    }
+};
+
+// Rectangle form: every channel mixed and clamped; the fourth byte 0. Where the processor has
+// vectors, runs of short matrices are mixed by them at every depth, and of narrow ones at 24 and 32
+// bits; otherwise 16-bit runs look their words up in a word table, and the rest are mixed in
+// blocks with 32-bit sums (of 16-bit products when the elements are short), which give the same
 // channels.
 struct MatrixOp {
     MatrixMix mix;
@@ -54,30 +68,35 @@ struct MatrixOp {
     static constexpr bool kOwnRun = true;
     template <typename F>
     void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
-        if constexpr (std::is_same_v<F, Pixel16>) {
-            if (words != nullptr) {
-                words->Run(*this, in, out, from, to);
-                return;
-            }
-        }
         int32_t x = from;
+        bool vectors = false;
 #ifdef VIMO_HAVE_HWY
-        if constexpr (!std::is_same_v<F, Pixel16>) {
-            if (mix.Narrow() && VectorLevelInUse() != VectorLevel::kSse2) {
+        if (VectorLevelInUse() != VectorLevel::kSse2) {
+            const ptrdiff_t at = ptrdiff_t(x) * F::kBytes;
+            if (mix.Short()) {
+                vectors = true;
+                x += MatrixPairsVector(F::kBytes * 8, ShortElements(mix).m, in + at, out + at, to - x + 1);
+            } else if (mix.Narrow() && !std::is_same_v<F, Pixel16>) {
+                vectors = true;
                 int32_t m[3][3];
                 for (int i = 0; i < 3; ++i) {
                     for (int j = 0; j < 3; ++j) {
                         m[i][j] = int32_t(mix.Element(i, j));
                     }
                 }
-                x += MatrixColumnsVector(F::kBytes * 8, m, in + ptrdiff_t(x) * F::kBytes, out + ptrdiff_t(x) * F::kBytes,
-                                         to - x + 1);
+                x += MatrixColumnsVector(F::kBytes * 8, m, in + at, out + at, to - x + 1);
             }
         }
 #endif
-        if (mix.Short()) {
+        if constexpr (std::is_same_v<F, Pixel16>) {
+            if (!vectors && words != nullptr) {
+                words->Run(*this, in, out, from, to);
+                return;
+            }
+        }
+        if (!vectors && mix.Short()) {
             x = Blocks<F, int16_t>(in, out, x, to);
-        } else if (mix.Narrow()) {
+        } else if (!vectors && mix.Narrow()) {
             x = Blocks<F, int32_t>(in, out, x, to);
         }
         for (; x <= to; ++x) {
@@ -128,10 +147,27 @@ private:
 };
 
 // Mask form: Blend255 of the unclamped mixed value with the source channel, clamped; in 64 bits
-// unless the matrix is narrow.
+// unless the matrix is narrow. Rows of short matrices under 8-bit masks go by vectors where the
+// processor has them.
 struct MatrixMaskOp {
     MatrixMix mix;
     uint32_t operator()(uint32_t colour, uint32_t weight) const;
+
+    static constexpr bool kOwnMaskedRun = true;
+    template <typename F, typename W>
+    void RunMasked(const uint8_t* in, const uint8_t* m, uint8_t* out, int32_t width, const W& weight) const {
+        int32_t x = 0;
+#ifdef VIMO_HAVE_HWY
+        if constexpr (std::is_same_v<W, loops::IndexedWeight>) {
+            if (mix.Short() && VectorLevelInUse() != VectorLevel::kSse2) {
+                x = MatrixPairsMaskedVector(F::kBytes * 8, ShortElements(mix).m, in, m, weight.weights, out, width);
+            }
+        }
+#endif
+        for (; x < width; ++x) {
+            F::Write(out + ptrdiff_t(x) * F::kBytes, (*this)(F::Read(in + ptrdiff_t(x) * F::kBytes), weight(m + ptrdiff_t(x) * W::kBytes)));
+        }
+    }
 };
 
 REALpicture AdjustRgbMatrix(REALpicture source, REALobject rectangle, REALobject matrix);

@@ -150,7 +150,9 @@ template <typename S, typename D, typename Op>
 void SelectionLoop(const LockedPicture& source, const LockedPicture& result, const Selection& selection,
                    const Op& op) {
     const int32_t width = result.width();
-    for (int32_t y = 0; y < result.height(); ++y) {
+    // Every pixel is its own: rows go bottom to top, the bitmaps' memory order, which the
+    // processor's prefetch follows best (rows walked against it each begin with a wait for memory).
+    for (int32_t y = result.height() - 1; y >= 0; --y) {
         const uint8_t* in = source.RowAddress(y);
         uint8_t* out = result.RowAddress(y);
         if (y < selection.top || y > selection.bottom) {
@@ -185,7 +187,7 @@ template <typename S, typename D, typename W, typename Op>
 void MaskLoop(const LockedPicture& source, const LockedPicture& mask, const LockedPicture& result, const W& weight,
               const Op& op) {
     const int32_t width = result.width();
-    for (int32_t y = 0; y < result.height(); ++y) {
+    for (int32_t y = result.height() - 1; y >= 0; --y) {  // in memory order, as SelectionLoop
         const uint8_t* in = source.RowAddress(y);
         const uint8_t* m = mask.RowAddress(y);
         uint8_t* out = result.RowAddress(y);

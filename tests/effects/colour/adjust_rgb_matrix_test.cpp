@@ -182,8 +182,54 @@ TEST(AdjustRgbMatrix, LoopsMatchTheFormulaThroughTheCodecLoop) {
             const auto [mix, formula] = make(rng);
             return std::pair{vimo::MatrixMaskOp{mix}, formula};
         },
-        // Narrow matrices of 24- and 32-bit pictures are mixed by vectors.
-        [](const vimo::MatrixOp& op, int32_t depth) { return op.mix.Narrow() && depth != 16; });
+        // Short matrices are mixed by vectors at every depth, narrow ones at 24 and 32 bits; the
+        // mask form of short matrices under 8-bit masks.
+        [](const vimo::MatrixOp& op, int32_t depth) { return op.mix.Short() || (op.mix.Narrow() && depth != 16); },
+        [](const vimo::MatrixMaskOp& op, int32_t, int32_t maskDepth) { return op.mix.Short() && maskDepth == 8; });
+}
+
+// Short matrices (elements within 16 bits) take the vector loops at every depth, both forms; rows
+// wide enough for several vectors and a tail, elements at the ends of 16 bits, whole rectangles.
+TEST(AdjustRgbMatrix, ShortMatricesByVectorsMatchTheFormula) {
+    std::mt19937 rng(41);
+    const Elements edges[] = {
+        {-32.0, 31.999, -32.0, 31.999, -32.0, 31.999, 0.5, -0.25, 1.0},  // -32768 and 32766 × 1024
+        {0.393, 0.349, 0.272, 0.769, 0.686, 0.534, 0.189, 0.168, 0.131},  // sepia
+    };
+    for (int32_t depth : {16, 24, 32}) {
+        for (int32_t width : {23, 64, 97}) {
+            const rt::ObjectRef picture = fxtest::RandomPicture(width, 3, depth, rng);
+            const rt::ObjectRef maskPicture = fxtest::RandomPicture(width, 3, 8, rng, 256);
+            vimo::LockedPicture source, mask;
+            ASSERT_TRUE(source.Lock(picture.get()));
+            ASSERT_TRUE(mask.Lock(maskPicture.get()));
+            for (int k = 0; k < 4; ++k) {
+                vimo::ColorMatrixData data;
+                FormulaOp formula;
+                std::uniform_real_distribution<double> element(-31.99, 31.99);
+                for (int i = 0; i < 9; ++i) {
+                    data.m[i / 3][i % 3] = k < 2 ? edges[k][size_t(i)] : element(rng);
+                    formula.m[i / 3][i % 3] = int64_t(data.m[i / 3][i % 3] * 1024.0);
+                }
+                const vimo::MatrixOp op{vimo::MatrixMix(data), nullptr};
+                const vimo::MatrixMaskOp maskOp{vimo::MatrixMix(data)};
+                ASSERT_TRUE(op.mix.Short());
+                const vimo::Selection all{0, 0, width - 1, 2};
+                const std::string what = "depth " + std::to_string(depth) + " width " + std::to_string(width);
+                fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                    const std::string at = what + " at " + vimo::VectorLevelName(level);
+                    ExpectSameBytes(
+                        source, fxtest::TypedPathAt(level),
+                        [&](vimo::LockedPicture& r) { vimo::RunSelectionLoop(source, r, all, op); },
+                        [&](vimo::LockedPicture& r) { vimo::SelectionLoopReference(source, r, all, formula); }, at);
+                    ExpectSameBytes(
+                        source, fxtest::TypedPathAt(level),
+                        [&](vimo::LockedPicture& r) { vimo::RunMaskLoop(source, mask, r, maskOp); },
+                        [&](vimo::LockedPicture& r) { vimo::MaskLoopReference(source, mask, r, formula); }, at + " mask");
+                });
+            }
+        }
+    }
 }
 
 }  // namespace
