@@ -10,6 +10,11 @@
 #include "effects/frame/routine.h"
 #include "effects/geometry/checks_and_stages.h"
 #include "effects/pictures/pixel_formats.h"
+#include "effects/pictures/vector_level.h"
+
+#ifdef VIMO_HAVE_HWY
+#include "effects/geometry/shear_vector.h"
+#endif
 
 namespace vimo {
 
@@ -220,11 +225,17 @@ struct ByteInterior {
         const uint8_t* cur = in + ptrdiff_t(i) * kBytes;
         uint8_t* o = out + ptrdiff_t(from) * kBytes;
         const ptrdiff_t count = ptrdiff_t(to - from) * kBytes;
-        for (ptrdiff_t b = 0; b < count; ++b) {
+        ptrdiff_t done = 0;
+#ifdef VIMO_HAVE_HWY
+        if (VectorLevelInUse() != VectorLevel::kSse2) {
+            done = ShearRowVector(kBytes, cur, o, int32_t(count), s.f);
+        }
+#endif
+        for (ptrdiff_t b = done; b < count; ++b) {
             o[b] = uint8_t(Blend65535(cur[b], cur[b - kBytes], s.f));
         }
         if constexpr (kBytes == 4) {
-            for (ptrdiff_t b = 3; b < count; b += 4) {
+            for (ptrdiff_t b = done + 3; b < count; b += 4) {
                 o[b] = 0;
             }
         }
@@ -284,6 +295,28 @@ struct StripInterior {
     uint32_t f[kStrip];
 };
 
+#ifdef VIMO_HAVE_HWY
+// The interior columns [first, last) of a strip byte by byte for the vector loop: each byte's
+// source row below the first column's, its fraction, and 0 for a 32-bit pixel's fourth byte.
+struct StripBytes {
+    int32_t drop[kStrip * 4];
+    uint32_t f[kStrip * 4];
+    uint32_t keep[kStrip * 4];
+    int32_t count = 0;
+
+    void Fill(const StripInterior& interior, const LineSpan* spans, int32_t bytes) {
+        count = 0;
+        for (int32_t n = interior.first; n < interior.last; ++n) {
+            for (int32_t c = 0; c < bytes; ++c, ++count) {
+                drop[count] = int32_t(spans[n].whole - spans[interior.first].whole);
+                f[count] = interior.f[n];
+                keep[count] = c == 3 ? 0 : 0xFF;
+            }
+        }
+    }
+};
+#endif
+
 template <typename R, typename W>
 void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& source,
                   const LockedPicture& destination, const LockedPicture* sourceMask,
@@ -296,6 +329,9 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
     const uint8_t* const maskTop = plan.masked ? sourceMask->RowAddress(0) : nullptr;
     const ptrdiff_t maskStride = plan.masked ? sourceMask->stride() : 0;
     StripInterior interior;
+#ifdef VIMO_HAVE_HWY
+    StripBytes stripBytes;
+#endif
     for (int32_t left = 0; left < plan.outLines; left += kStrip) {
         const int32_t count = std::min(kStrip, plan.outLines - left);
         int32_t columns[kStrip];
@@ -320,6 +356,13 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
             interior.f[n] = span.f;
         }
         interior.from = std::min(interior.from, interior.to);
+#ifdef VIMO_HAVE_HWY
+        const bool vectors = kByteChannels<R, W> && VectorLevelInUse() != VectorLevel::kSse2 &&
+                             interior.first < interior.last;
+        if (vectors) {
+            stripBytes.Fill(interior, spans, W::kBytes);
+        }
+#endif
         // Columns [from, to) of row y, each tested for where it lies.
         auto edgeRow = [&](int32_t y, int32_t from, int32_t to) {
             uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
@@ -360,7 +403,22 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                 // Source row i = y − whole and row i − 1, one stored row above it.
                 const ptrdiff_t row = -ptrdiff_t(y) * stride;
                 uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
-                for (int32_t n = interior.first; n < interior.last; ++n) {
+                bool drawn = false;
+#ifdef VIMO_HAVE_HWY
+                if (vectors) {
+                    const uint8_t* base = top + (row + interior.at[interior.first]);
+                    uint8_t* o = out + ptrdiff_t(interior.first) * W::kBytes;
+                    const StripBytes& bytes = stripBytes;
+                    for (int32_t b = VerticalShearRowVector(base, stride, bytes.drop, bytes.f, bytes.keep, o,
+                                                            bytes.count);
+                         b < bytes.count; ++b) {
+                        const uint8_t* cur = base + b + ptrdiff_t(bytes.drop[b]) * stride;
+                        o[b] = uint8_t(Blend65535(cur[0], cur[stride], bytes.f[b]) & bytes.keep[b]);
+                    }
+                    drawn = true;
+                }
+#endif
+                for (int32_t n = interior.first; n < interior.last && !drawn; ++n) {
                     const uint8_t* cur = top + (row + interior.at[n]);
                     const uint8_t* prev = cur + stride;
                     const uint32_t f = interior.f[n];

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "effects/geometry/shear.h"
+#include "effects/pictures/vector_level.h"
 #include "runtime/pictures.h"
 #include "tests/effects/geometry/geometry_tests.h"
 
@@ -279,7 +280,28 @@ TEST(Shear, AcceleratedOverloadsAreTheSame) {
     }
 }
 
+// The mask variant drawn into `fast` and its mask by the loops and into `slow` by the reference;
+// returns the path the loops took.
+vimo::LoopPath DrawMaskedBoth(vimo::ShearDirection direction, const LockedPicture& source,
+                              const LockedPicture& sourceMask, double shear, const rt::ObjectRef& fast,
+                              const rt::ObjectRef& slow) {
+    LockedPicture a, am, b, bm;
+    EXPECT_TRUE(a.Lock(fast.get()) && am.Lock(fxtest::Host().mask(fast.get(), true), true));
+    EXPECT_TRUE(b.Lock(slow.get()) && bm.Lock(fxtest::Host().mask(slow.get(), true), true));
+    vimo::TakeLoopPath();
+    if (direction == vimo::ShearDirection::Horizontal) {
+        vimo::DrawHorizontalShear(source, a, sourceMask, am, shear);
+    } else {
+        vimo::DrawVerticalShear(source, a, sourceMask, am, shear);
+    }
+    const vimo::LoopPath path = vimo::TakeLoopPath();
+    vimo::DrawShearReference(direction, source, b, &sourceMask, &bm, shear, 0);
+    return path;
+}
+
 TEST(DrawShear, FormatLoopsMatchTheCodecLoop) {
+    // The typed loops are the SSE2 level's; above it 24 and 32 bits have vector interiors.
+    vimo::LimitVectorLevel(vimo::VectorLevel::kSse2);
     std::mt19937 rng(34);
     std::uniform_real_distribution<double> shear(-1, 1);
     std::uniform_int_distribution<int32_t> side(1, 80);
@@ -327,22 +349,9 @@ TEST(DrawShear, FormatLoopsMatchTheCodecLoop) {
                 // The mask variant: picture and mask drawn together, both compared.
                 const rt::ObjectRef fast = fxtest::Host().newPicture(w, h, 24);
                 const rt::ObjectRef slow = fxtest::Host().newPicture(w, h, 24);
-                {
-                    LockedPicture a, am, b, bm;
-                    ASSERT_TRUE(a.Lock(fast.get()));
-                    ASSERT_TRUE(am.Lock(fxtest::Host().mask(fast.get(), true), true));
-                    ASSERT_TRUE(b.Lock(slow.get()));
-                    ASSERT_TRUE(bm.Lock(fxtest::Host().mask(slow.get(), true), true));
-                    vimo::TakeLoopPath();
-                    if (direction == vimo::ShearDirection::Horizontal) {
-                        vimo::DrawHorizontalShear(source, a, sourceMask, am, s);
-                    } else {
-                        vimo::DrawVerticalShear(source, a, sourceMask, am, s);
-                    }
-                    EXPECT_EQ(vimo::TakeLoopPath(), round == 4 ? vimo::LoopPath::Codec : vimo::LoopPath::Formats)
-                        << what << " masked";
-                    vimo::DrawShearReference(direction, source, b, &sourceMask, &bm, s, 0);
-                }
+                EXPECT_EQ(DrawMaskedBoth(direction, source, sourceMask, s, fast, slow),
+                          round == 4 ? vimo::LoopPath::Codec : vimo::LoopPath::Formats)
+                    << what << " masked";
                 // The 24-bit mask takes the reference loop itself: only its path is checked.
                 if (round != 4) {
                     EXPECT_EQ(Dib(fast), Dib(slow)) << what << " masked";
@@ -351,6 +360,66 @@ TEST(DrawShear, FormatLoopsMatchTheCodecLoop) {
             }
         }
     }
+    vimo::LimitVectorLevel(vimo::BestVectorLevel());
+}
+
+// 24 and 32 bits into their own format with vector interiors, at every level the machine has, both
+// directions, frame and mask variants: shears of either sign up to a whole pixel a line, pictures
+// cropped and padded, odd widths, a vertical shear wider than a strip of columns.
+TEST(DrawShear, VectorInteriorsMatchTheCodecLoop) {
+    struct Case {
+        int32_t sw, sh, w, h;
+        double shear;
+    };
+    const Case cases[] = {
+        {71, 45, 90, 60, 0.3},    {45, 71, 80, 101, -0.5},  {60, 30, 100, 50, 0.97},  {40, 33, 81, 75, -1.0},
+        {37, 29, 30, 20, 1.0},    {129, 17, 140, 30, 0.06}, {17, 129, 25, 140, -0.07}, {61, 53, 79, 81, 0.268},
+        {600, 150, 610, 190, -0.07},
+    };
+    std::mt19937 rng(35);
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        for (int32_t bits : {24, 32}) {
+            for (const Case& t : cases) {
+                const uint32_t frame = uint32_t(rng());
+                for (vimo::ShearDirection direction :
+                     {vimo::ShearDirection::Horizontal, vimo::ShearDirection::Vertical}) {
+                    // The vertical shear of each case is its horizontal one turned: lines of the
+                    // same length, as many of them, in a destination of the same sides turned.
+                    const bool horizontal = direction == vimo::ShearDirection::Horizontal;
+                    const int32_t w = horizontal ? t.w : t.h, h = horizontal ? t.h : t.w;
+                    const rt::ObjectRef picture =
+                        fxtest::RandomPicture(horizontal ? t.sw : t.sh, horizontal ? t.sh : t.sw, bits, rng);
+                    const rt::ObjectRef mask = AttachRandomMask(picture, rng);
+                    LockedPicture source, sourceMask;
+                    ASSERT_TRUE(source.Lock(picture.get()));
+                    ASSERT_TRUE(sourceMask.Lock(mask.get(), true));
+                    const std::string what = std::string(vimo::VectorLevelName(level)) + " " + std::to_string(bits) +
+                                             " bits " + std::to_string(t.sw) + "x" + std::to_string(t.sh) +
+                                             " shear " + std::to_string(t.shear) + (horizontal ? " h" : " v");
+                    fxtest::ExpectSameResult(
+                        w, h, bits, fxtest::TypedPathAt(level),
+                        [&](const LockedPicture& d) {
+                            if (horizontal) {
+                                vimo::DrawHorizontalShear(source, d, t.shear, frame);
+                            } else {
+                                vimo::DrawVerticalShear(source, d, t.shear, frame);
+                            }
+                        },
+                        [&](const LockedPicture& d) {
+                            vimo::DrawShearReference(direction, source, d, nullptr, nullptr, t.shear, frame);
+                        },
+                        what + " framed");
+                    const rt::ObjectRef fast = fxtest::Host().newPicture(w, h, bits);
+                    const rt::ObjectRef slow = fxtest::Host().newPicture(w, h, bits);
+                    EXPECT_EQ(DrawMaskedBoth(direction, source, sourceMask, t.shear, fast, slow),
+                              fxtest::TypedPathAt(level))
+                        << what << " masked";
+                    EXPECT_EQ(Dib(fast), Dib(slow)) << what << " masked";
+                    EXPECT_EQ(Dib(MaskOf(fast)), Dib(MaskOf(slow))) << what << " masked, the mask";
+                }
+            }
+        }
+    });
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// The shears' interiors by vector loops (x86-64 builds with Highway): every byte of a drawn run
+// blended from the source byte under it and the one a pixel before it (a row's run) or a row
+// above it (a column's), as (cur × (65535 − f) + prev × f) / 65535.
+#pragma once
+
+#include <cstdint>
+
+namespace vimo {
+
+// Bytes [0, count) of a row's run of `bytes` (3 or 4) a pixel: out[b] from cur[b] and
+// cur[b − bytes] with the row's fraction f, the fourth byte of 32-bit pixels 0. Returns the bytes
+// done, whole pixels, the rest left to the caller. Runs at VectorLevelInUse().
+int32_t ShearRowVector(int32_t bytes, const uint8_t* cur, uint8_t* out, int32_t count, uint32_t f);
+
+// Bytes [0, count) of one destination row across a vertical shear's columns: out[b] from the
+// source byte at base + b + drop[b] × stride and the one a stored row above it (+ stride), with
+// the fraction f[b]; bytes where keep[b] is 0 are written 0. drop[] never rises, or never falls,
+// along the row. Returns the bytes done, the rest left to the caller.
+int32_t VerticalShearRowVector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint32_t* f,
+                               const uint32_t* keep, uint8_t* out, int32_t count);
+
+}  // namespace vimo
