@@ -15,6 +15,7 @@
 #include "effects/colour/hsv_vector.h"
 #include "effects/colour/word_table.h"
 #include "effects/pictures/codecs.h"
+#include "effects/pictures/pixel_loops.h"
 #include "effects/pictures/vector_level.h"
 #include "host/plugin_abi.h"
 
@@ -107,9 +108,29 @@ struct HsvOp {
     }
 };
 
-// Mask form: each adjusted channel mixed with the source channel by Blend255.
+// Mask form: each adjusted channel mixed with the source channel by Blend255. Rows under 8-bit
+// masks go by vectors where the processor has them.
 struct HsvMaskOp {
     HsvOp adjust;
+
+    static constexpr bool kOwnMaskedRun = true;
+    template <typename F, typename W>
+    void RunMasked(const uint8_t* in, const uint8_t* m, uint8_t* out, int32_t width, const W& weight) const {
+        int32_t x = 0;
+#ifdef VIMO_HAVE_HWY
+        if constexpr (std::is_same_v<W, loops::IndexedWeight>) {
+            if (VectorLevelInUse() != VectorLevel::kSse2) {
+                const HsvShift shift{adjust.hueShift, adjust.saturationFactor, adjust.brightnessFactor};
+                x = HsvColumnsMaskedVector(F::kBytes * 8, shift, in, m, weight.weights, out, width);
+            }
+        }
+#endif
+        for (; x < width; ++x) {
+            F::Write(out + ptrdiff_t(x) * F::kBytes,
+                     (*this)(F::Read(in + ptrdiff_t(x) * F::kBytes), weight(m + ptrdiff_t(x) * W::kBytes)));
+        }
+    }
+
     uint32_t operator()(uint32_t colour, uint32_t weight) const {
         const uint32_t a = adjust(colour);
         const int w = int(weight);

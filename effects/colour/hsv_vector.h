@@ -1,6 +1,6 @@
-// The HSV adjustment's rectangle form by vector loops (x86-64 builds with Highway), for 24- and
-// 32-bit pixels: RgbToHsv, the shifted hue and scaled saturation and value, HsvToRgb, each step
-// as the integer model computes it, the fourth byte of 32-bit pixels 0.
+// The HSV adjustment by vector loops (x86-64 builds with Highway): RgbToHsv, the shifted hue and
+// scaled saturation and value, HsvToRgb, each step as the integer model computes it, the fourth
+// byte of 32-bit pixels 0.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +16,11 @@ struct HsvShift {
 // Adjusts whole vectors of pixels [0, count) of a 24- or 32-bit row (`bits`) from `in` into
 // `out`; returns the pixels done, the rest left to the caller. Runs at VectorLevelInUse().
 int32_t HsvColumnsVector(int32_t bits, const HsvShift& shift, const uint8_t* in, uint8_t* out, int32_t count);
+
+// The mask form, each adjusted channel mixed with the source channel by Blend255, for 16-, 24- or
+// 32-bit rows under an 8-bit mask row `mask` whose index i weighs weights[i] (0..255): the same
+// pixels done, the fourth byte of 32-bit pixels 0.
+int32_t HsvColumnsMaskedVector(int32_t bits, const HsvShift& shift, const uint8_t* in, const uint8_t* mask,
+                               const uint8_t* weights, uint8_t* out, int32_t count);
 
 }  // namespace vimo

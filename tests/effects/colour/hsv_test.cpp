@@ -205,8 +205,10 @@ TEST(AdjustHsv, LoopsMatchTheCodecLoop) {
             op.memo = &memos.emplace_back();
             return std::pair{vimo::HsvMaskOp{op}, vimo::HsvMaskOp{plain}};
         },
-        // 24- and 32-bit runs are adjusted by vectors.
-        [](const vimo::HsvOp&, int32_t depth) { return depth != 16; });
+        // 24- and 32-bit runs are adjusted by vectors, and masked rows of every depth under 8-bit
+        // masks.
+        [](const vimo::HsvOp&, int32_t depth) { return depth != 16; },
+        [](const vimo::HsvMaskOp&, int32_t, int32_t maskDepth) { return maskDepth == 8; });
 }
 
 }  // namespace
