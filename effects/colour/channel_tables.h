@@ -74,13 +74,13 @@ ChannelTables CentreTables(uint32_t center, double red, double green, double blu
                          Curve{c.blue, FixedPoint(blue, 256.0)});
 }
 
-// The mask forms' masked run for a row of one format: 24- and 32-bit rows under an 8-bit mask by
-// vectors where the processor has them, the rest pixel by pixel.
+// The mask forms' masked run for a row of one format: rows under an 8-bit mask by vectors where
+// the processor has them, the rest pixel by pixel.
 template <bool kBlend256, typename F, typename W, typename Op>
 void TableBlendRun(const Op& op, const uint8_t* in, const uint8_t* m, uint8_t* out, int32_t width, const W& weight) {
     int32_t x = 0;
 #ifdef VIMO_HAVE_HWY
-    if constexpr (!std::is_same_v<F, Pixel16> && std::is_same_v<W, loops::IndexedWeight>) {
+    if constexpr (std::is_same_v<W, loops::IndexedWeight>) {
         if (VectorLevelInUse() != VectorLevel::kSse2) {
             const TableBlendRow row{op.tables->red, op.tables->green, op.tables->blue, weight.weights, kBlend256};
             x = TableBlendColumnsVector(F::kBytes * 8, row, in, m, out, width);

@@ -51,7 +51,11 @@ int32_t Terms(const uint8_t* HWY_RESTRICT pixels, int32_t count, double* HWY_RES
 
 int32_t HsvTerms(int32_t bits, const uint8_t* pixels, int32_t count, double* terms, uint64_t* sums) {
     VIMO_NOTE_VECTOR_LOOP();
-    return bits == 24 ? Terms<3>(pixels, count, terms, sums) : Terms<4>(pixels, count, terms, sums);
+    switch (bits) {
+        case 16: return Terms<2>(pixels, count, terms, sums);
+        case 24: return Terms<3>(pixels, count, terms, sums);
+        default: return Terms<4>(pixels, count, terms, sums);
+    }
 }
 
 }  // namespace HWY_NAMESPACE

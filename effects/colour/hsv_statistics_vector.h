@@ -7,7 +7,7 @@
 
 namespace vimo {
 
-// Whole vectors of pixels [0, count) of a 24- or 32-bit run (`bits`; count at most
+// Whole vectors of pixels [0, count) of a 16-, 24- or 32-bit run (`bits`; count at most
 // kHsvTermsBlock): adds red, green, blue and the largest channel into sums[0..3] and writes the
 // saturation terms (0 for black) to `terms`; returns the pixels done. Runs at VectorLevelInUse().
 constexpr int32_t kHsvTermsBlock = 256;

@@ -106,34 +106,32 @@ struct HsvSums {
         }
         channels(colour);
     }
-    // 24- and 32-bit runs take their terms from vectors where the processor has them. Every
-    // partial brightness sum is a multiple of 1/256 below 2^45, exact in a double, so adding a
-    // block's largest channels at once gives the same sum; the saturation terms, which round,
-    // are still added one by one in order.
+    // Runs take their terms from vectors where the processor has them. Every partial brightness
+    // sum is a multiple of 1/256 below 2^45, exact in a double, so adding a block's largest
+    // channels at once gives the same sum; the saturation terms, which round, are still added one
+    // by one in order.
     static constexpr bool kOwnRun = true;
     template <typename F>
     void Run(const uint8_t* row, int32_t from, int32_t to) {
 #ifdef VIMO_HAVE_HWY
-        if constexpr (!std::is_same_v<F, Pixel16>) {
-            if (VectorLevelInUse() != VectorLevel::kSse2) {
-                double terms[kHsvTermsBlock];
-                while (from <= to) {
-                    uint64_t sums[4] = {0, 0, 0, 0};
-                    const int32_t done = HsvTermsVector(F::kBytes * 8, row + ptrdiff_t(from) * F::kBytes,
-                                                        std::min(kHsvTermsBlock, to - from + 1), terms, sums);
-                    if (done == 0) {
-                        break;
-                    }
-                    channels.red += sums[0];
-                    channels.green += sums[1];
-                    channels.blue += sums[2];
-                    channels.count += done;
-                    brightness += double(sums[3]) / 256.0;
-                    for (int32_t i = 0; i < done; ++i) {
-                        saturation += terms[i];
-                    }
-                    from += done;
+        if (VectorLevelInUse() != VectorLevel::kSse2) {
+            double terms[kHsvTermsBlock];
+            while (from <= to) {
+                uint64_t sums[4] = {0, 0, 0, 0};
+                const int32_t done = HsvTermsVector(F::kBytes * 8, row + ptrdiff_t(from) * F::kBytes,
+                                                    std::min(kHsvTermsBlock, to - from + 1), terms, sums);
+                if (done == 0) {
+                    break;
                 }
+                channels.red += sums[0];
+                channels.green += sums[1];
+                channels.blue += sums[2];
+                channels.count += done;
+                brightness += double(sums[3]) / 256.0;
+                for (int32_t i = 0; i < done; ++i) {
+                    saturation += terms[i];
+                }
+                from += done;
             }
         }
 #endif

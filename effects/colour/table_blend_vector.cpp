@@ -10,6 +10,7 @@
 
 #include "effects/colour/table_blend_vector.h"
 #include "effects/pictures/vector_kernel.h"
+#include "effects/pictures/vector_planes-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vimo {
@@ -35,10 +36,10 @@ int32_t Blend(const TableBlendRow& row, const uint8_t* HWY_RESTRICT in, const ui
     int32_t x = 0;
     for (; count - x >= n; x += n) {
         hn::Vec<decltype(d8)> planes[4];
-        if constexpr (kBytes == 3) {
-            hn::LoadInterleaved3(d8, in + ptrdiff_t(x) * 3, planes[0], planes[1], planes[2]);
-        } else {
+        if constexpr (kBytes == 4) {
             hn::LoadInterleaved4(d8, in + ptrdiff_t(x) * 4, planes[0], planes[1], planes[2], planes[3]);
+        } else {
+            LoadPlanes<kBytes>(d8, in + ptrdiff_t(x) * kBytes, planes[0], planes[1], planes[2]);
         }
         auto w = hn::GatherIndex(d32, tables[3], hn::PromoteTo(d32, hn::LoadU(d8, mask + x)));
         if (row.blend256) {
@@ -52,8 +53,9 @@ int32_t Blend(const TableBlendRow& row, const uint8_t* HWY_RESTRICT in, const ui
             const auto v = hn::Add(hn::Mul(adjusted, w), hn::Mul(value, rest));
             mixed[c] = hn::DemoteTo(d8, row.blend256 ? hn::ShiftRight<8>(v) : hn::ShiftRight<23>(hn::Mul(v, reciprocal)));
         }
-        if constexpr (kBytes == 3) {
-            hn::StoreInterleaved3(mixed[0], mixed[1], mixed[2], d8, out + ptrdiff_t(x) * 3);
+        if constexpr (kBytes != 4) {
+            // A 16-bit pixel kept as read (w′ 0) is its blend as well, bit 15 cleared either way.
+            StorePlanes<kBytes>(d8, mixed[0], mixed[1], mixed[2], out + ptrdiff_t(x) * kBytes);
         } else {
             // A recomputed pixel's fourth byte is 0; one kept as read (w′ 0 of Blend256) keeps it.
             const auto kept = hn::Eq(w, hn::Zero(d32));
@@ -68,7 +70,11 @@ int32_t Blend(const TableBlendRow& row, const uint8_t* HWY_RESTRICT in, const ui
 int32_t TableBlendColumns(int32_t bits, const TableBlendRow& row, const uint8_t* in, const uint8_t* mask, uint8_t* out,
                           int32_t count) {
     VIMO_NOTE_VECTOR_LOOP();
-    return bits == 24 ? Blend<3>(row, in, mask, out, count) : Blend<4>(row, in, mask, out, count);
+    switch (bits) {
+        case 16: return Blend<2>(row, in, mask, out, count);
+        case 24: return Blend<3>(row, in, mask, out, count);
+        default: return Blend<4>(row, in, mask, out, count);
+    }
 }
 
 }  // namespace HWY_NAMESPACE

@@ -1,4 +1,4 @@
-// The channel-table adjustments' mask forms by vector loops (x86-64 builds with Highway), for
+// The channel-table adjustments' mask forms by vector loops (x86-64 builds with Highway), for 16-,
 // 24- and 32-bit pixels under an 8-bit mask: each channel through its table, then mixed with the
 // channel as read by Blend255 or Blend256 (a w′ of 0 keeping the pixel, fourth byte included).
 #pragma once
@@ -15,7 +15,7 @@ struct TableBlendRow {
     bool blend256;           // Blend256 rather than Blend255
 };
 
-// Mixes whole vectors of pixels [0, count) of a 24- or 32-bit row (`bits`) from `in` under the
+// Mixes whole vectors of pixels [0, count) of a 16-, 24- or 32-bit row (`bits`) from `in` under the
 // mask row `mask` into `out`; returns the pixels done, the rest left to the caller. Runs at
 // VectorLevelInUse().
 int32_t TableBlendColumnsVector(int32_t bits, const TableBlendRow& row, const uint8_t* in, const uint8_t* mask,

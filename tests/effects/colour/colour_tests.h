@@ -289,11 +289,11 @@ void ExpectLoopsMatchTheCodecLoop(uint32_t seed, const MakeSelectionOps& selecti
     }
 }
 
-// The table blends of the mask forms take vectors at 24 and 32 bits under an 8-bit mask.
+// The table blends of the mask forms take vectors under an 8-bit mask.
 struct TableBlendVectorised {
     template <typename Op>
-    bool operator()(const Op&, int32_t depth, int32_t maskDepth) const {
-        return depth != 16 && maskDepth == 8;
+    bool operator()(const Op&, int32_t, int32_t maskDepth) const {
+        return maskDepth == 8;
     }
 };
 

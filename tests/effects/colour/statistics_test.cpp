@@ -247,8 +247,8 @@ TEST(Statistics, BlockSumsMatchTheCodecLoop) {
                 const std::string what = std::to_string(depth) + " bits, " + std::to_string(selection.left) + ".." +
                                          std::to_string(selection.right) + " of " + std::to_string(width);
                 const uint32_t center = uint32_t(rng()) & 0xFFFFFF;
-                // The channel and distance sums by vectors at every level; the HSV sums too (24
-                // and 32 bits), their doubles exact.
+                // The channel and distance sums by vectors at every level; the HSV sums too, their
+                // doubles exact.
                 fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
                     const std::string at = what + " at " + vimo::VectorLevelName(level);
                     const auto [fast, reference] =
@@ -257,9 +257,8 @@ TEST(Statistics, BlockSumsMatchTheCodecLoop) {
                     const auto [fastDistance, referenceDistance] =
                         BothSums(picture, selection, vimo::ContrastSums(center), fxtest::TypedPathAt(level));
                     ExpectSameSums(fastDistance.sums, referenceDistance.sums, at + ", centre " + std::to_string(center));
-                    const auto [fastHsv, referenceHsv] = BothSums(
-                        picture, selection, vimo::HsvSums{},
-                        depth == 16 ? vimo::LoopPath::Formats : fxtest::TypedPathAt(level));
+                    const auto [fastHsv, referenceHsv] =
+                        BothSums(picture, selection, vimo::HsvSums{}, fxtest::TypedPathAt(level));
                     ExpectSameSums(fastHsv.channels, referenceHsv.channels, at);
                     EXPECT_EQ(fastHsv.brightness, referenceHsv.brightness) << at;
                     EXPECT_EQ(fastHsv.saturation, referenceHsv.saturation) << at;
