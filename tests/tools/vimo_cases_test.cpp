@@ -68,14 +68,14 @@ TEST_F(VimoCasesTest, CasesPrintEachCallsOutputsOnOneLine) {
          "failed error 34: Color Error: degrees out of bounds | LastError 34"},
         {"pic(24, 1, 1, 1).Vimo_AdjustContrast(nil, &h000000, inf(), 1.0, 1.0)",
          "failed error 31: Color Error: red parameter out of bounds | LastError 31"},
-        // The class methods and the global ones leave the last operation's code in place.
-        {"keep(rect(1, 2, 3, 4)).OffsetBy(10, 20)", "done | LastError 31 | kept <Vimo_Rectangle> 11 22 3 4 13 25"},
+        // Each case starts from LastError 0, whatever the case before it left.
+        {"keep(rect(1, 2, 3, 4)).OffsetBy(10, 20)", "done | LastError 0 | kept <Vimo_Rectangle> 11 22 3 4 13 25"},
         {"rect(1, 2, 3, 4).MessageBox()",
-         "done | LastError 31 | message left: 1 top: 2 right: 3 bottom: 5\\nwidth: 3 height: 4\\nvalid"},
+         "done | LastError 0 | message left: 1 top: 2 right: 3 bottom: 5\\nwidth: 3 height: 4\\nvalid"},
         {"keep(matrix(1, 2, 3, 4, 5, 6, 7, 8, 9)).Multiply(neginf())",
-         "done | LastError 31 | result = <Vimo_ColorMatrix> | result <Vimo_ColorMatrix> -INF -INF -INF -INF -INF -INF "
+         "done | LastError 0 | result = <Vimo_ColorMatrix> | result <Vimo_ColorMatrix> -INF -INF -INF -INF -INF -INF "
          "-INF -INF -INF | kept <Vimo_ColorMatrix> 1 2 3 4 5 6 7 8 9"},
-        {"Vimo_GetErrorMessage(42)", "done | LastError 31 | result = Unknown Error"},
+        {"Vimo_GetErrorMessage(42)", "done | LastError 0 | result = Unknown Error"},
     };
     std::ofstream file(Path("cases.txt"));
     file << "# comment\n\n";

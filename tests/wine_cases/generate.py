@@ -345,7 +345,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--seed", type=int, default=18)
     parser.add_argument("--per-declaration", type=int, default=26, help="random cases per declaration")
-    parser.add_argument("--every", type=int, default=1, help="keep every Nth case (a share for CI)")
+    parser.add_argument("--every", type=int, default=1, help="keep every Nth case and the wide ones (a share for CI)")
     parser.add_argument("--no-wide", action="store_true", help="leave out the wide (slow) cases")
     args = parser.parse_args()
     m = Maker(random.Random(args.seed))
@@ -353,11 +353,11 @@ def main():
     cases = picture_cases(m, n) + difference_cases(m, n) + identical_pairs(m, n) + property_cases(m, n)
     cases += capture_cases(m) + rectangle_cases(m, max(2, n // 3)) + matrix_cases(m, max(2, n // 3))
     cases += global_cases(m)
-    if not args.no_wide:
-        cases += wide_cases()
-    print(f"# effects cases, seed {args.seed}: {len(cases)} calls")
-    for index, (name, call) in enumerate(cases):
-        if index % args.every == 0:
+    # The wide cases are few and each pins its own edge: every share keeps them all.
+    wide = [] if args.no_wide else wide_cases()
+    print(f"# effects cases, seed {args.seed}: {len(cases) + len(wide)} calls")
+    for index, (name, call) in enumerate(cases + wide):
+        if index % args.every == 0 or index >= len(cases):
             print(f"{index:05d}-{name} {call}")
 
 

@@ -22,6 +22,8 @@ namespace {
 
 // Pictures up to this many bytes of DIB are printed byte by byte.
 constexpr size_t kPrintedDibBytes = 160;
+// The most pixel bytes pic(...) makes: within a 32-bit process's reach, as a case needs.
+constexpr uint64_t kLargestMadeBytes = uint64_t(256) << 20;
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -137,6 +139,8 @@ public:
                 n[4] < 0 || (n[0] <= 8 && n[4] > (int64_t(1) << n[0]))) {
                 return Fail(error, "pic(...): no such picture");
             }
+            const uint64_t stride = (uint64_t(n[1]) * uint64_t(n[0]) + 31) / 32 * 4;
+            if (stride * uint64_t(n[2]) > kLargestMadeBytes) return Fail(error, "pic(...): larger than a case needs");
             rt::ObjectRef made = host.pictureFromDib(
                 RandomDib(int32_t(n[0]), int32_t(n[1]), int32_t(n[2]), uint32_t(n[3]), uint32_t(n[4])));
             if (!made) return Fail(error, "pic(...): the host cannot make the picture");
@@ -206,6 +210,12 @@ int32_t LastErrorCode() {
     return code.ok ? int32_t(code.value.integer) : -1;
 }
 
+// Sets LastError to 0, as any successful picture operation does, so that each case's outputs
+// are its own whatever ran before it.
+void ClearLastError(const rt::ObjectRef& tiny) {
+    rt::Host::get().getProperty(rt::Value::objectValue(tiny), "Vimo_BitDepth");
+}
+
 // One case's line after its id.
 std::string RunCase(Session& session, CaseFunctions& functions, const rt::Expr& call) {
     rt::Host& host = rt::Host::get();
@@ -257,6 +267,7 @@ int RunCases(std::istream& cases, std::ostream& out) {
     host.setMessageSink(nullptr);
     Session session(0);
     CaseFunctions functions;
+    const rt::ObjectRef tiny = host.newPicture(1, 1, 24);
     session.setFunctions([&functions](const std::string& name, std::vector<rt::Value>& args, rt::Value* result,
                                       std::string* error) { return functions.call(name, args, result, error); });
     std::string text;
@@ -279,6 +290,7 @@ int RunCases(std::istream& cases, std::ostream& out) {
             status = 2;
             continue;
         }
+        ClearLastError(tiny);
         out << id << ": " << RunCase(session, functions, call) << "\n";
     }
     out.flush();

@@ -7,7 +7,7 @@
 
 namespace vimo {
 
-// Each line "ID CALL" ('#' begins a comment); returns the exit status (2 when a line cannot be
+// Each line "ID CALL" ('#' begins a comment), run with LastError 0 before it; returns the exit status (2 when a line cannot be
 // read as a case at all; a case that fails or is refused is an outcome, printed like the others).
 int RunCases(std::istream& cases, std::ostream& out);
 
