@@ -15,10 +15,6 @@ shift $(($# < 4 ? $# : 4))
 for tool in wine wineboot wineserver i686-w64-mingw32-g++; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
-if ! grep -q 'tools/vimo' "$here/../../cmake/windows/CMakeLists.txt"; then
-    echo "skipped: the Windows build makes no vimo.exe yet"
-    exit 77
-fi
 "$here/../conformance/build_windows.sh" "$build" vimo VimoEffects >/dev/null
 build=$(cd "$build" && pwd)
 work="$build/wine_cases"
