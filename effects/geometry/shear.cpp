@@ -282,14 +282,19 @@ void HorizontalLoop(const R& reader, const ShearPlan& plan, const LockedPicture&
 // side by side in one source row, so rows are read and written in order.
 constexpr int32_t kStrip = 512;
 
-// The rows of a strip where every column that shows a source column is drawn from two source
-// pixels inside the picture (byte channels): per column the distance from a row's start to its
-// source pixel and the fraction, so that such a row is a run of blends without tests.
+// The columns of a strip's rows that are drawn from two source pixels inside the picture (byte
+// channels): per column the distance from a row's start to its source pixel and the fraction, so
+// that those columns of a row are a run of blends without tests.
 struct StripInterior {
-    int32_t from = 0;  // rows [from, to)
-    int32_t to = 0;
     int32_t first = 0;  // columns [first, last) show source columns, the others are background
     int32_t last = 0;
+    // Column n is drawn by the run of blends on rows [low[n], high[n]): both its source pixels lie
+    // inside the picture there. Both bounds move one way along the strip, the way the offsets do.
+    int32_t low[kStrip];
+    int32_t high[kStrip];
+    // Rows [first drawn, end] of column n: outside them it shows only the background.
+    int32_t touchLow[kStrip];
+    int32_t touchHigh[kStrip];
     ptrdiff_t at[kStrip];      // source pixel of row y: top + at[n] − y × stride
     ptrdiff_t maskAt[kStrip];  // the same in the mask
     uint32_t f[kStrip];
@@ -336,8 +341,6 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
         const int32_t count = std::min(kStrip, plan.outLines - left);
         int32_t columns[kStrip];
         LineSpan spans[kStrip];
-        interior.from = 0;
-        interior.to = plan.outLength;
         interior.first = count;
         interior.last = 0;
         for (int32_t n = 0; n < count; ++n) {
@@ -348,14 +351,16 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
             interior.first = std::min(interior.first, n);
             interior.last = n + 1;
             const LineSpan& span = spans[n] = SpanOf(plan.Offset(columns[n]), plan.length, plan.outLength);
-            // Row y reads source row y − whole and the one above it.
-            interior.from = std::max(interior.from, span.first + 1);
-            interior.to = std::min(interior.to, span.end);
+            // Row y reads source row y − whole and the one above it, past the line's first
+            // drawn row.
+            interior.low[n] = span.first + 1;
+            interior.high[n] = span.end;
+            interior.touchLow[n] = span.first;
+            interior.touchHigh[n] = span.end + 1;
             interior.at[n] = ptrdiff_t(span.whole) * stride + ptrdiff_t(columns[n]) * R::kBytes;
             interior.maskAt[n] = ptrdiff_t(span.whole) * maskStride + columns[n];
             interior.f[n] = span.f;
         }
-        interior.from = std::min(interior.from, interior.to);
 #ifdef VIMO_HAVE_HWY
         const bool vectors = kByteChannels<R, W> && VectorLevelInUse() != VectorLevel::kSse2 &&
                              interior.first < interior.last;
@@ -392,56 +397,105 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                 }
             }
         };
-        int32_t y = 0;
-        if constexpr (kByteChannels<R, W>) {
-            for (; y < interior.from; ++y) {
+        // The columns of row y with low ≤ y < high, [from, to) within [first, last).
+        const bool rising = interior.last - interior.first > 1 &&
+                            interior.touchLow[interior.last - 1] > interior.touchLow[interior.first];
+        auto runOf = [&](int32_t y, const int32_t* low, const int32_t* high, int32_t* from, int32_t* to) {
+            const auto below = [&](const int32_t* bound) {
+                // The first column (in the order the bounds move) whose bound lies above y.
+                int32_t lo = interior.first, hi = interior.last;
+                while (lo < hi) {
+                    const int32_t mid = lo + (hi - lo) / 2;
+                    if ((bound[mid] > y) == rising) {
+                        hi = mid;
+                    } else {
+                        lo = mid + 1;
+                    }
+                }
+                return lo;
+            };
+            if (rising) {
+                *from = below(high);
+                *to = below(low);
+            } else {
+                *from = below(low);
+                *to = below(high);
+            }
+        };
+        // Columns [from, to) of row y showing the background only.
+        auto backgroundRow = [&](int32_t y, int32_t from, int32_t to) {
+            uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
+            for (int32_t n = from; n < to; ++n) {
+                W::Write(out + ptrdiff_t(n) * W::kBytes, background.colour);
+            }
+            if (plan.masked) {
+                uint8_t* maskOut = destinationMask->RowAddress(y) + left;
+                for (int32_t n = from; n < to; ++n) {
+                    maskOut[n] = uint8_t(background.mask);
+                }
+            }
+        };
+        for (int32_t y = 0; y < plan.outLength; ++y) {
+            // Background, edge columns, the run, edge columns, background.
+            int32_t touched = count, untouched = count, from = count, to = count;
+            runOf(y, interior.touchLow, interior.touchHigh, &touched, &untouched);
+            runOf(y, interior.low, interior.high, &from, &to);
+            if constexpr (!kByteChannels<R, W>) {
                 edgeRow(y, 0, count);
+                continue;
             }
-            for (; y < interior.to; ++y) {
-                edgeRow(y, 0, interior.first);
-                edgeRow(y, interior.last, count);
-                // Source row i = y − whole and row i − 1, one stored row above it.
-                const ptrdiff_t row = -ptrdiff_t(y) * stride;
-                uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
-                bool drawn = false;
+            if (touched >= untouched) {
+                backgroundRow(y, 0, count);
+                continue;
+            }
+            backgroundRow(y, 0, touched);
+            backgroundRow(y, untouched, count);
+            if (from >= to) {
+                edgeRow(y, touched, untouched);
+                continue;
+            }
+            edgeRow(y, touched, from);
+            edgeRow(y, to, untouched);
+            // Source row i = y − whole and row i − 1, one stored row above it.
+            const ptrdiff_t row = -ptrdiff_t(y) * stride;
+            uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
+            bool drawn = false;
 #ifdef VIMO_HAVE_HWY
-                if (vectors) {
-                    const uint8_t* base = top + (row + interior.at[interior.first]);
-                    uint8_t* o = out + ptrdiff_t(interior.first) * W::kBytes;
-                    const StripBytes& bytes = stripBytes;
-                    for (int32_t b = VerticalShearRowVector(base, stride, bytes.drop, bytes.f, bytes.keep, o,
-                                                            bytes.count);
-                         b < bytes.count; ++b) {
-                        const uint8_t* cur = base + b + ptrdiff_t(bytes.drop[b]) * stride;
-                        o[b] = uint8_t(Blend65535(cur[0], cur[stride], bytes.f[b]) & bytes.keep[b]);
-                    }
-                    drawn = true;
+            if (vectors) {
+                const ptrdiff_t skip = ptrdiff_t(from - interior.first) * W::kBytes;
+                const uint8_t* base = top + (row + interior.at[interior.first]) + skip;
+                uint8_t* o = out + ptrdiff_t(from) * W::kBytes;
+                const int32_t* drop = stripBytes.drop + skip;
+                const uint32_t* f = stripBytes.f + skip;
+                const uint32_t* keep = stripBytes.keep + skip;
+                const int32_t bytes = (to - from) * W::kBytes;
+                for (int32_t b = VerticalShearRowVector(base, stride, drop, f, keep, o, bytes); b < bytes; ++b) {
+                    const uint8_t* cur = base + b + ptrdiff_t(drop[b]) * stride;
+                    o[b] = uint8_t(Blend65535(cur[0], cur[stride], f[b]) & keep[b]);
                 }
+                drawn = true;
+            }
 #endif
-                for (int32_t n = interior.first; n < interior.last && !drawn; ++n) {
-                    const uint8_t* cur = top + (row + interior.at[n]);
-                    const uint8_t* prev = cur + stride;
-                    const uint32_t f = interior.f[n];
-                    uint8_t* o = out + ptrdiff_t(n) * W::kBytes;
-                    o[0] = uint8_t(Blend65535(cur[0], prev[0], f));
-                    o[1] = uint8_t(Blend65535(cur[1], prev[1], f));
-                    o[2] = uint8_t(Blend65535(cur[2], prev[2], f));
-                    if constexpr (W::kBytes == 4) {
-                        o[3] = 0;
-                    }
-                }
-                if (plan.masked) {
-                    const ptrdiff_t maskRow = -ptrdiff_t(y) * maskStride;
-                    uint8_t* maskOut = destinationMask->RowAddress(y) + left;
-                    for (int32_t n = interior.first; n < interior.last; ++n) {
-                        const uint8_t* m = maskTop + (maskRow + interior.maskAt[n]);
-                        maskOut[n] = uint8_t(Blend65535(m[0], m[maskStride], interior.f[n]));
-                    }
+            for (int32_t n = from; n < to && !drawn; ++n) {
+                const uint8_t* cur = top + (row + interior.at[n]);
+                const uint8_t* prev = cur + stride;
+                const uint32_t f = interior.f[n];
+                uint8_t* o = out + ptrdiff_t(n) * W::kBytes;
+                o[0] = uint8_t(Blend65535(cur[0], prev[0], f));
+                o[1] = uint8_t(Blend65535(cur[1], prev[1], f));
+                o[2] = uint8_t(Blend65535(cur[2], prev[2], f));
+                if constexpr (W::kBytes == 4) {
+                    o[3] = 0;
                 }
             }
-        }
-        for (; y < plan.outLength; ++y) {
-            edgeRow(y, 0, count);
+            if (plan.masked) {
+                const ptrdiff_t maskRow = -ptrdiff_t(y) * maskStride;
+                uint8_t* maskOut = destinationMask->RowAddress(y) + left;
+                for (int32_t n = from; n < to; ++n) {
+                    const uint8_t* m = maskTop + (maskRow + interior.maskAt[n]);
+                    maskOut[n] = uint8_t(Blend65535(m[0], m[maskStride], interior.f[n]));
+                }
+            }
         }
     }
 }
