@@ -8,9 +8,8 @@ root=$(cd "$here/../.." && pwd)
 build=${1:?usage: build_windows.sh BUILD_DIR [TARGET...]}
 shift
 "$here/install_cross.sh"
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-    cmake -S "$root/cmake/windows" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-fi
+# Configured every time: a target added since the last run is known before it is asked for.
+cmake -S "$root/cmake/windows" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
 if (($#)); then
     cmake --build "$build" -j"$(nproc)" --target "$@"
     exit 0

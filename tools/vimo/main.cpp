@@ -270,9 +270,11 @@ int Main(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-    // Pictures pass through standard input and output as bytes, and lines end in "\n" alone.
+    // Pictures pass through standard input and output as bytes, and lines end in "\n" alone,
+    // as on every other system.
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
     const int status = Main(std::vector<std::string>(argv + 1, argv + argc));
     std::cout.flush();
