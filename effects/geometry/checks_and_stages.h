@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "effects/frame/last_error.h"
+#include "effects/frame/portable_math.h"
 #include "effects/pictures/locked_picture.h"
 #include "effects/pictures/operation_frame.h"
 #include "host/host_routines.h"
@@ -115,8 +116,8 @@ struct TurnedCorners {
 };
 
 inline TurnedCorners TurnedCornersOf(int64_t w, int64_t h, double r) {
-    const double theta = std::atan(double(h) / double(w));
-    return {2.0 * std::sqrt(double(w * w + h * h) / 4.0), AngleInRange(theta + r),
+    const double theta = portable::Atan(double(h) / double(w));
+    return {2.0 * portable::Sqrt(double(w * w + h * h) / 4.0), AngleInRange(theta + r),
             AngleInRange(kRotationPi - theta + r), AngleInRange(theta + kRotationPi + r), AngleInRange(r - theta)};
 }
 

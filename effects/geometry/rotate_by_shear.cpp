@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "effects/frame/portable_math.h"
 #include "effects/frame/routine.h"
 #include "effects/geometry/checks_and_stages.h"
 #include "effects/geometry/shear.h"
@@ -119,17 +120,17 @@ ShearRotation PlanShearRotation(double rotation, int32_t sourceWidth, int32_t so
     const TurnedCorners corners = TurnedCornersOf(w, h, r);
     const double d = corners.diagonal;
     if (a > 0) {
-        plan.width = int64_t(std::ceil(d * std::cos(corners.a4)));
-        plan.height = int64_t(std::ceil(d * std::sin(corners.a1)));
+        plan.width = int64_t(std::ceil(d * portable::Cos(corners.a4)));
+        plan.height = int64_t(std::ceil(d * portable::Sin(corners.a1)));
     } else if (a < 0) {
-        plan.width = int64_t(std::ceil(d * std::cos(corners.a1)));
-        plan.height = int64_t(std::ceil(d * std::sin(corners.a2)));
+        plan.width = int64_t(std::ceil(d * portable::Cos(corners.a1)));
+        plan.height = int64_t(std::ceil(d * portable::Sin(corners.a2)));
     } else {
         plan.width = w;
         plan.height = h;
     }
-    plan.firstShear = std::tan(r / 2.0);
-    plan.secondShear = std::sin(-r);
+    plan.firstShear = portable::Tan(r / 2.0);
+    plan.secondShear = portable::Sin(-r);
     plan.firstWidth = ShearedSide(plan.firstShear, h, w);
     plan.secondHeight = ShearedSide(plan.secondShear, plan.firstWidth, h);
     return plan;

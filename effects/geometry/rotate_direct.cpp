@@ -7,6 +7,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "effects/frame/portable_math.h"
 #include "effects/frame/routine.h"
 #include "effects/geometry/flip_rotate.h"
 #include "effects/geometry/checks_and_stages.h"
@@ -167,15 +168,17 @@ void RotateRows(const DirectRotation& plan, uint32_t frameColour, Read&& read, W
                         px = plan.centreX * kUnit;
                         py = plan.centreY * kUnit;
                     } else {
-                        const double rho = std::sqrt(double(rho2));
-                        double phi = std::asin(double(ey) / rho);
+                        const double rho = portable::Sqrt(double(rho2));
+                        double phi = portable::Asin(double(ey) / rho);
                         if (ex < 0 && ey > 0) {
                             phi = kPi - phi;
                         } else if (ex < 0) {
                             phi = kThreePi - phi;
                         }
-                        px = Saturated((double(plan.centreX) + 16.0 * rho * std::cos(phi - plan.radians)) * 65536.0);
-                        py = Saturated((double(plan.centreY) + 16.0 * rho * std::sin(phi - plan.radians)) * 65536.0);
+                        px = Saturated((double(plan.centreX) + 16.0 * rho * portable::Cos(phi - plan.radians)) *
+                                       65536.0);
+                        py = Saturated((double(plan.centreY) + 16.0 * rho * portable::Sin(phi - plan.radians)) *
+                                       65536.0);
                     }
                     box.left = (px + plan.diagonalX) / kUnit;
                 } else {
@@ -216,11 +219,11 @@ DirectRotation PlanDirectRotation(double radians, int32_t width, int32_t height)
     const int64_t w = width, h = height;
     const TurnedCorners corners = TurnedCornersOf(w, h, radians);
     const double d = corners.diagonal;
-    plan.width = Saturated(std::ceil(d * std::cos(corners.a4)));
-    plan.height = Saturated(std::ceil(d * std::sin(corners.a1)));
-    const double k1x = d / 2 * std::cos(corners.a1), k1y = d / 2 * std::sin(corners.a1);
-    const double k2x = d / 2 * std::cos(corners.a2), k2y = d / 2 * std::sin(corners.a2);
-    const double k3x = d / 2 * std::cos(corners.a3), k3y = d / 2 * std::sin(corners.a3);
+    plan.width = Saturated(std::ceil(d * portable::Cos(corners.a4)));
+    plan.height = Saturated(std::ceil(d * portable::Sin(corners.a1)));
+    const double k1x = d / 2 * portable::Cos(corners.a1), k1y = d / 2 * portable::Sin(corners.a1);
+    const double k2x = d / 2 * portable::Cos(corners.a2), k2y = d / 2 * portable::Sin(corners.a2);
+    const double k3x = d / 2 * portable::Cos(corners.a3), k3y = d / 2 * portable::Sin(corners.a3);
     plan.corner2Y = k2y;
     plan.m1 = (k2x - k1x) / (k2y - k1y);
     plan.b1 = k2x - plan.m1 * k2y;
@@ -228,11 +231,11 @@ DirectRotation PlanDirectRotation(double radians, int32_t width, int32_t height)
     plan.b2 = k2x - plan.m2 * k2y;
     plan.centreX = plan.width / 2 - (plan.width - 16 * w) / 2;
     plan.centreY = plan.height / 2 - (plan.height - 16 * h) / 2;
-    plan.leftStepX = Saturated(kPixel * std::cos(kPi - radians));
-    plan.leftStepY = Saturated(kPixel * std::sin(kPi - radians));
-    plan.upStepX = Saturated(kPixel * std::cos(kThreeHalfPi - radians));
-    plan.upStepY = Saturated(kPixel * std::sin(kThreeHalfPi - radians));
-    plan.diagonalX = Saturated(kPixel * std::sqrt(2.0) * std::cos(kFiveQuarterPi - radians));
+    plan.leftStepX = Saturated(kPixel * portable::Cos(kPi - radians));
+    plan.leftStepY = Saturated(kPixel * portable::Sin(kPi - radians));
+    plan.upStepX = Saturated(kPixel * portable::Cos(kThreeHalfPi - radians));
+    plan.upStepY = Saturated(kPixel * portable::Sin(kThreeHalfPi - radians));
+    plan.diagonalX = Saturated(kPixel * portable::Sqrt(2.0) * portable::Cos(kFiveQuarterPi - radians));
     return plan;
 }
 
@@ -304,14 +307,14 @@ void DrawDirectRotationReference(const DirectRotation& plan, const LockedPicture
                     pointX = plan.centreX * 65536;
                     pointY = plan.centreY * 65536;
                     if (square != 0) {
-                        const double distance = std::sqrt(double(square));
-                        const double sine = std::asin(double(cornerY) / distance);
+                        const double distance = portable::Sqrt(double(square));
+                        const double sine = portable::Asin(double(cornerY) / distance);
                         // The corner's angle, with π as 3.14159 and 3π as 9.42477.
                         const double angle = cornerX >= 0 ? sine : (cornerY > 0 ? 3.14159 - sine : 9.42477 - sine);
                         pointX = Saturated(65536.0 * (double(plan.centreX) +
-                                                      16.0 * distance * std::cos(angle - plan.radians)));
+                                                      16.0 * distance * portable::Cos(angle - plan.radians)));
                         pointY = Saturated(65536.0 * (double(plan.centreY) +
-                                                      16.0 * distance * std::sin(angle - plan.radians)));
+                                                      16.0 * distance * portable::Sin(angle - plan.radians)));
                     }
                     left = (pointX + plan.diagonalX) / 65536;
                 }

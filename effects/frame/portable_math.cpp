@@ -1,0 +1,241 @@
+// The effects' own elementary functions, in pairs of doubles (a head and a tail, the value being
+// their sum): sine and cosine by a reduction by π/2 in four pieces, a table at j / 64 and short
+// series; the arctangent by a table at j / 64 and a short series; the arcsine through it.
+#include "effects/frame/portable_math.h"
+
+#include <emmintrin.h>
+
+#include <cmath>
+#include <limits>
+
+#include "effects/frame/portable_math_tables.h"
+
+namespace vimo::portable {
+
+namespace {
+
+namespace t = tables;
+
+// head + tail, normalised: head is the double nearest to the sum.
+struct Pair {
+    double head;
+    double tail;
+};
+
+Pair TwoSum(double a, double b) {
+    const double s = a + b;
+    const double v = s - a;
+    return {s, (a - (s - v)) + (b - v)};
+}
+
+// For |a| ≥ |b| (or a = 0).
+Pair FastTwoSum(double a, double b) {
+    const double s = a + b;
+    return {s, b - (s - a)};
+}
+
+// a = high + low with high of 26 bits, so that products of halves are exact.
+void Split(double a, double& high, double& low) {
+    const double scaled = 134217729.0 * a;  // 2^27 + 1
+    high = scaled - (scaled - a);
+    low = a - high;
+}
+
+Pair TwoProduct(double a, double b) {
+    double ah, al, bh, bl;
+    Split(a, ah, al);
+    Split(b, bh, bl);
+    const double p = a * b;
+    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+Pair Of(double x) { return {x, 0.0}; }
+Pair Of(const double (&entry)[2]) { return {entry[0], entry[1]}; }
+
+Pair operator-(Pair x) { return {-x.head, -x.tail}; }
+
+Pair operator+(Pair x, Pair y) {
+    Pair s = TwoSum(x.head, y.head);
+    const Pair e = TwoSum(x.tail, y.tail);
+    s = FastTwoSum(s.head, s.tail + e.head);
+    return FastTwoSum(s.head, s.tail + e.tail);
+}
+
+Pair operator-(Pair x, Pair y) { return x + -y; }
+
+Pair operator*(Pair x, Pair y) {
+    const Pair p = TwoProduct(x.head, y.head);
+    return FastTwoSum(p.head, p.tail + (x.head * y.tail + x.tail * y.head));
+}
+
+Pair operator/(Pair x, Pair y) {
+    const double q1 = x.head / y.head;
+    Pair rest = x - y * Of(q1);
+    const double q2 = rest.head / y.head;
+    rest = rest - y * Of(q2);
+    const double q3 = rest.head / y.head;
+    return FastTwoSum(q1, q2) + Of(q3);
+}
+
+// One Newton step on the square root of the head: w must be positive.
+Pair SquareRoot(Pair w) {
+    const double s = Sqrt(w.head);
+    const Pair square = TwoProduct(s, s);
+    return FastTwoSum(s, (((w.head - square.head) - square.tail) + w.tail) / (2.0 * s));
+}
+
+double Magnitude(double x) { return x < 0.0 ? -x : x; }
+
+// The whole number nearest to x (ties to even) by adding and removing 2^52, for any double.
+double NearestWhole(double x) {
+    constexpr double kTwo52 = 4503599627370496.0;
+    if (!(Magnitude(x) < kTwo52)) {
+        return x;
+    }
+    const double shift = x < 0.0 ? -kTwo52 : kTwo52;
+    return (x + shift) - shift;
+}
+
+// x − k × π/2 with |result| ≤ 0.8, and k mod 4. Below 2^20 × π/2 one step does it, the products
+// with the first three pieces exact and the fourth's rounding below 2^-150; beyond, every further
+// step shrinks the rest by about 2^-50.
+struct Reduced {
+    Pair rest;
+    int quadrant;
+};
+
+Reduced ReduceByHalfPi(double x) {
+    Reduced reduced{Of(x), 0};
+    while (Magnitude(reduced.rest.head) > 0.8) {
+        const double k = NearestWhole(reduced.rest.head * t::kTwoOverPi);
+        const double fourths = k - 4.0 * NearestWhole(k / 4.0 - 0.375);  // k mod 4 in 0..3
+        reduced.quadrant = (reduced.quadrant + int(fourths)) & 3;
+        Pair& r = reduced.rest;
+        r = r + Of(-k * t::kHalfPiPieces[0]);
+        r = r + Of(-k * t::kHalfPiPieces[1]);
+        r = r + Of(-k * t::kHalfPiPieces[2]);
+        r = r + Of(-k * t::kHalfPiPieces[3]);
+    }
+    return reduced;
+}
+
+// Horner's rule in t²: sign × Σ (−1)^n × c(n) × t^(2n) for n = 0..last, c(n) = coefficient(n).
+template <typename Coefficient>
+Pair AlternatingSeries(Pair square, int last, Coefficient coefficient) {
+    Pair sum = last % 2 == 0 ? coefficient(last) : -coefficient(last);
+    for (int n = last - 1; n >= 0; --n) {
+        sum = sum * square + (n % 2 == 0 ? coefficient(n) : -coefficient(n));
+    }
+    return sum;
+}
+
+// sin and cos of r, |r| ≤ 0.8: r = j / 64 + u with |u| ≤ 1/128, whose series end at u^13 and
+// u^12 (the next terms lie below 2^-130 of the sums).
+void SinCos(Pair r, Pair* sine, Pair* cosine) {
+    const double whole = NearestWhole(r.head * 64.0);
+    const Pair u = r - Of(whole / 64.0);
+    const Pair square = u * u;
+    const Pair su =
+        u * AlternatingSeries(square, 6, [](int n) { return Of(t::kInverseFactorial[2 * n + 1]); });
+    const Pair cu = AlternatingSeries(square, 6, [](int n) { return Of(t::kInverseFactorial[2 * n]); });
+    const int j = int(Magnitude(whole));
+    const double(&entry)[4] = t::kSinCos[j];
+    const Pair sj = whole < 0.0 ? Pair{-entry[0], -entry[1]} : Pair{entry[0], entry[1]};
+    const Pair cj{entry[2], entry[3]};
+    *sine = sj * cu + cj * su;
+    *cosine = cj * cu - sj * su;
+}
+
+// atan(num / den) for num, den ≥ 0 not both 0: the quotient (or its inverse, from π/2) below 1,
+// then atan(c) + atan((q − c) / (1 + q c)) with c = j / 64, whose series ends at the 16th power.
+Pair AtanOfQuotient(Pair num, Pair den) {
+    const bool inverted = num.head > den.head;
+    const Pair q = inverted ? den / num : num / den;
+    const double whole = NearestWhole(q.head * 64.0);
+    const Pair c = Of(whole / 64.0);
+    const Pair u = (q - c) / (Of(1.0) + q * c);
+    const Pair series = u * AlternatingSeries(u * u, 8, [](int n) { return Of(t::kInverse[2 * n + 1]); });
+    const Pair angle = Of(t::kAtan[int(whole)]) + series;
+    return inverted ? Of(t::kHalfPi) - angle : angle;
+}
+
+double WithSign(double magnitude, bool negative) { return negative ? -magnitude : magnitude; }
+
+// sin and cos of what is left of x after the reduction, and its quadrant.
+struct Quadrant {
+    Pair sine;
+    Pair cosine;
+    int quadrant;
+};
+
+Quadrant SinCosByQuadrant(double x) {
+    const Reduced reduced = ReduceByHalfPi(x);
+    Quadrant q{{}, {}, reduced.quadrant};
+    SinCos(reduced.rest, &q.sine, &q.cosine);
+    return q;
+}
+
+bool Finite(double x) { return Magnitude(x) <= std::numeric_limits<double>::max(); }
+
+// What the functions of an angle give for NaN (itself) and infinities (NaN).
+double NotAnAngle(double x) { return x != x ? x + x : std::numeric_limits<double>::quiet_NaN(); }
+
+}  // namespace
+
+double Sqrt(double x) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_set_sd(x), _mm_set_sd(x))); }
+
+double Sin(double x) {
+    if (x == 0.0 || !Finite(x)) {
+        return x == 0.0 ? x : NotAnAngle(x);
+    }
+    const Quadrant q = SinCosByQuadrant(x);
+    return q.quadrant % 2 == 0 ? (q.quadrant == 0 ? q.sine.head : -q.sine.head)
+                               : (q.quadrant == 1 ? q.cosine.head : -q.cosine.head);
+}
+
+double Cos(double x) {
+    if (!Finite(x)) {
+        return NotAnAngle(x);
+    }
+    const Quadrant q = SinCosByQuadrant(x);
+    return q.quadrant % 2 == 0 ? (q.quadrant == 0 ? q.cosine.head : -q.cosine.head)
+                               : (q.quadrant == 3 ? q.sine.head : -q.sine.head);
+}
+
+double Tan(double x) {
+    if (x == 0.0 || !Finite(x)) {
+        return x == 0.0 ? x : NotAnAngle(x);
+    }
+    const Quadrant q = SinCosByQuadrant(x);
+    return q.quadrant % 2 == 0 ? (q.sine / q.cosine).head : -(q.cosine / q.sine).head;
+}
+
+double Asin(double x) {
+    if (x == 0.0 || x != x) {
+        return x + x;
+    }
+    const double a = Magnitude(x);
+    if (!(a <= 1.0)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (a == 1.0) {
+        return WithSign(t::kHalfPi[0], x < 0.0);
+    }
+    // asin a = atan(a / sqrt((1 − a)(1 + a))), the product exact as a pair.
+    const Pair cosine = SquareRoot(TwoSum(1.0, -a) * TwoSum(1.0, a));
+    return WithSign(AtanOfQuotient(Of(a), cosine).head, x < 0.0);
+}
+
+double Atan(double x) {
+    if (x == 0.0 || x != x) {
+        return x + x;
+    }
+    const double a = Magnitude(x);
+    // Beyond 2^60, π/2 − 1/a rounds to the head of π/2.
+    if (a > 0x1p60) {
+        return WithSign(t::kHalfPi[0], x < 0.0);
+    }
+    return WithSign(AtanOfQuotient(Of(a), Of(1.0)).head, x < 0.0);
+}
+
+}  // namespace vimo::portable

@@ -1,0 +1,22 @@
+// The effects' own square root, sine, cosine, tangent, arcsine and arctangent: IEEE double
+// arithmetic alone (+ − × ÷ and square root, never fused), so that every build — the 64-bit
+// library and the 32-bit DLL over msvcrt — gets the same bits, whatever its C library does.
+#pragma once
+
+namespace vimo::portable {
+
+// The correctly rounded square root (SSE2's, on every build).
+double Sqrt(double x);
+
+// Carried in pairs of doubles to about 2^-100 and rounded once, so the results are the correctly
+// rounded values but for inputs within 2^-100 of a rounding boundary. For |x| below 2^20 × π/2
+// the sine, cosine and tangent are that exact; beyond it they stay the same bits on every build
+// but lose accuracy as the reduction by π/2 does. NaN and infinities give NaN.
+double Sin(double x);
+double Cos(double x);
+double Tan(double x);
+// For x in −1..1; NaN outside.
+double Asin(double x);
+double Atan(double x);
+
+}  // namespace vimo::portable
