@@ -57,9 +57,8 @@ struct ShortElements {
 
 // Rectangle form: every channel mixed and clamped; the fourth byte 0. Where the processor has
 // vectors, runs of short matrices are mixed by them at every depth, and of narrow ones at 24 and 32
-// bits; otherwise 16-bit runs look their words up in a word table, and the rest are mixed in
-// blocks with 32-bit sums (of 16-bit products when the elements are short), which give the same
-// channels.
+// bits; otherwise 16-bit runs look their words up in a word table. The rest are mixed in blocks
+// with 32-bit sums (of 16-bit products when the elements are short), which give the same channels.
 struct MatrixOp {
     MatrixMix mix;
     const WordTable* words = nullptr;  // for 16-bit runs
@@ -94,9 +93,10 @@ struct MatrixOp {
                 return;
             }
         }
-        if (!vectors && mix.Short()) {
+        // The vectors' tail too, when it holds a whole block.
+        if (mix.Short()) {
             x = Blocks<F, int16_t>(in, out, x, to);
-        } else if (!vectors && mix.Narrow()) {
+        } else if (mix.Narrow()) {
             x = Blocks<F, int32_t>(in, out, x, to);
         }
         for (; x <= to; ++x) {
