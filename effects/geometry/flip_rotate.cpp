@@ -11,6 +11,11 @@
 #include "effects/frame/routine.h"
 #include "effects/geometry/checks_and_stages.h"
 #include "effects/pictures/pixel_formats.h"
+#include "effects/pictures/vector_level.h"
+
+#ifdef VIMO_HAVE_HWY
+#include "effects/geometry/mirror_vector.h"
+#endif
 
 namespace vimo {
 
@@ -164,6 +169,16 @@ void OrientedLoop(const R& reader, const LockedPicture& source, const LockedPict
                 std::memcpy(out, in, size_t(count) * size_t(bytes));
                 return;
             }
+#ifdef VIMO_HAVE_HWY
+            if constexpr (bytes == 3 || bytes == 4) {
+                if (stepX == -bytes && VectorLevelInUse() != VectorLevel::kSse2) {
+                    const int32_t done = MirrorRowVector(bytes, in, out, count);
+                    in -= ptrdiff_t(done) * bytes;
+                    out += ptrdiff_t(done) * bytes;
+                    count -= done;
+                }
+            }
+#endif
             if constexpr (bytes == 4) {
                 if (stepX == -4) {
                     // A mirrored run of whole words.

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "effects/geometry/flip_rotate.h"
+#include "effects/pictures/vector_level.h"
 #include "tests/effects/geometry/geometry_tests.h"
 
 namespace {
@@ -120,6 +121,8 @@ TEST(FlipRotate, AcceleratedOverloadIsTheSame) {
 }
 
 TEST(CopyOriented, FormatLoopsMatchTheCodecLoop) {
+    // The typed loops are the SSE2 level's; above it mirrored rows of 24 and 32 bits have vector loops.
+    vimo::LimitVectorLevel(vimo::VectorLevel::kSse2);
     std::mt19937 rng(11);
     const Orientation all[] = {Orientation::Identity,        Orientation::MirrorHorizontal,
                                Orientation::MirrorVertical,  Orientation::Rotate180,
@@ -164,6 +167,31 @@ TEST(CopyOriented, FormatLoopsMatchTheCodecLoop) {
             }
         }
     }
+    vimo::LimitVectorLevel(vimo::BestVectorLevel());
+}
+
+// The flips whose 24- and 32-bit rows run backwards, by the vector loops at every level the
+// machine has, on rows shorter and longer than a vector of any level, and odd.
+TEST(CopyOriented, MirroredRowsByVectorsMatchTheCodecLoop) {
+    std::mt19937 rng(12);
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        for (int32_t bits : {24, 32}) {
+            for (int32_t width : {1, 15, 16, 17, 63, 64, 65, 130, 261}) {
+                const rt::ObjectRef picture = fxtest::RandomPicture(width, 3, bits, rng);
+                LockedPicture source;
+                ASSERT_TRUE(source.Lock(picture.get()));
+                for (Orientation o : {Orientation::MirrorHorizontal, Orientation::Rotate180}) {
+                    const std::string what = std::string(vimo::VectorLevelName(level)) + " " +
+                                             std::to_string(bits) + " bits width " + std::to_string(width) +
+                                             " orientation " + std::to_string(int(o));
+                    fxtest::ExpectSameResult(
+                        width, 3, bits, fxtest::TypedPathAt(level),
+                        [&](const LockedPicture& d) { vimo::CopyOriented(source, d, o); },
+                        [&](const LockedPicture& d) { vimo::CopyOrientedReference(source, d, o); }, what);
+                }
+            }
+        }
+    });
 }
 
 }  // namespace
