@@ -2,6 +2,7 @@
 // overlay's placement (14) and, for the mask form, the mask checks against the overlay; then
 // a loop that copies the source outside the overlay area and mixes inside it.
 #include "effects/compose/composite.h"
+#include "effects/compose/composite_vector.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -9,6 +10,7 @@
 #include "effects/frame/routine.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/pixel_copy.h"
+#include "effects/pictures/vector_level.h"
 
 namespace vimo {
 
@@ -43,10 +45,16 @@ void MixBlock(const uint8_t* __restrict in, const uint8_t* __restrict over, uint
     }
 }
 
-// Mixes `count` pixels of format F.
+// Mixes `count` pixels of format F: vectors where the processor has them, then blocks, then
+// pixel by pixel.
 template <typename F>
 void MixRun(const uint8_t* in, const uint8_t* over, uint8_t* out, int32_t count, CompositeWeights w) {
     int32_t x = 0;
+#ifdef VIMO_HAVE_HWY
+    if (VectorLevelInUse() != VectorLevel::kSse2) {
+        x = CompositeMixVector(F::kBytes * 8, in, over, out, count, w.overlay, w.source);
+    }
+#endif
     if constexpr (!std::is_same_v<F, Pixel16>) {
         constexpr int kBytes = F::kBytes;
         uint8_t keep[loops::kBlock * kBytes];
@@ -86,7 +94,8 @@ template <typename F, typename Mix>
 void PlacedRows(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& result,
                 const Placement& p, const Mix& mix) {
     const int32_t width = result.width();
-    for (int32_t y = 0; y < result.height(); ++y) {
+    // Bottom to top, the bitmaps' memory order, which the processor's prefetch follows best.
+    for (int32_t y = result.height() - 1; y >= 0; --y) {
         const uint8_t* in = source.RowAddress(y);
         uint8_t* out = result.RowAddress(y);
         if (y < p.firstRow || y > p.lastRow) {

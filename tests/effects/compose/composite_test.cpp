@@ -259,7 +259,8 @@ TEST(Composite, LoopsMatchTheCodecLoopOnRandomPictures) {
     std::mt19937 rng(41);
     const int32_t depths[] = {16, 24, 32, 8, 1};
     for (const int32_t bits : depths) {
-        for (const int32_t width : {1, 17, 40}) {
+        // 150: whole vectors of every level at every depth, then a tail.
+        for (const int32_t width : {1, 17, 40, 150}) {
             const int32_t height = 5;
             const rt::ObjectRef picture = fxtest::RandomPicture(width, height, bits, rng, bits == 8 ? 200 : 0);
             vimo::LockedPicture source;
@@ -292,13 +293,16 @@ TEST(Composite, LoopsMatchTheCodecLoopOnRandomPictures) {
                 vimo::LockedPicture mask;
                 ASSERT_TRUE(mask.Lock(maskPicture.get()));
                 if (path == vimo::LoopPath::Formats) {
-                    ExpectSameResult(
-                        width, height, depth, path,
-                        [&](vimo::LockedPicture& r) { vimo::CompositeLoop(source, overlay, r, placement, weights); },
-                        [&](vimo::LockedPicture& r) {
-                            vimo::CompositeLoopReference(source, overlay, r, placement, weights);
-                        },
-                        what);
+                    // The constant mix by vectors at every level.
+                    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                        ExpectSameResult(
+                            width, height, depth, fxtest::TypedPathAt(level),
+                            [&](vimo::LockedPicture& r) { vimo::CompositeLoop(source, overlay, r, placement, weights); },
+                            [&](vimo::LockedPicture& r) {
+                                vimo::CompositeLoopReference(source, overlay, r, placement, weights);
+                            },
+                            what + " at " + vimo::VectorLevelName(level));
+                    });
                     ExpectSameResult(
                         width, height, depth, path,
                         [&](vimo::LockedPicture& r) { vimo::CompositeMaskLoop(source, overlay, mask, r, placement); },
