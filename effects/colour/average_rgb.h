@@ -25,11 +25,12 @@ struct AverageCurve {
     int operator()(int value) const { return (value * 256 + centre * weight) / (weight + 256); }
 };
 
-// The rectangle form's op: single pixels and 16-bit runs through the tables of AverageCurve; runs
-// of 24- and 32-bit pixels compute the average by blocks of 16 pixels, which vectorise. There the
-// numerator (below 2^24) and the divisor are exact as floats, and their correctly rounded
-// quotient, below 256 and at least 1 / divisor short of the next integer, truncates to the
-// integer quotient: the tables' values.
+// The rectangle form's op: single pixels through the tables of AverageCurve; runs compute the
+// average by vectors where the processor has them, else 16-bit runs look their words up and 24-
+// and 32-bit runs compute by blocks of 16 pixels, which vectorise. There the numerator (below
+// 2^24) and the divisor are exact as floats, and their correctly rounded quotient, below 256 and
+// at least 1 / divisor short of the next integer, truncates to the integer quotient: the tables'
+// values.
 struct AverageOp {
     AverageOp(const ChannelTables* tables, uint32_t center, int32_t red, int32_t green, int32_t blue);
 
@@ -43,8 +44,20 @@ struct AverageOp {
     static constexpr bool kOwnRun = true;
     template <typename F>
     void Run(const uint8_t* in, uint8_t* out, int32_t from, int32_t to) const {
+        int32_t x = from;
+        bool vectors = false;
+#ifdef VIMO_HAVE_HWY
+        if (VectorLevelInUse() != VectorLevel::kSse2) {
+            vectors = true;
+            x += AverageColumnsVector(F::kBytes * 8, base, divisor, in + ptrdiff_t(x) * F::kBytes,
+                                      out + ptrdiff_t(x) * F::kBytes, to - x + 1);
+        }
+#endif
         if constexpr (std::is_same_v<F, Pixel16>) {
-            table.Run<F>(in, out, from, to);
+            if (!vectors) {
+                table.Run<F>(in, out, from, to);
+                return;
+            }
         } else {
             constexpr int kLanes = loops::kBlock * F::kBytes;
             float blockBase[kLanes];
@@ -53,18 +66,11 @@ struct AverageOp {
                 blockBase[lane] = base[lane % F::kBytes];
                 blockDivisor[lane] = divisor[lane % F::kBytes];
             }
-            int32_t x = from;
-#ifdef VIMO_HAVE_HWY
-            if (VectorLevelInUse() != VectorLevel::kSse2) {
-                x += AverageColumnsVector(F::kBytes * 8, base, divisor, in + ptrdiff_t(x) * F::kBytes,
-                                          out + ptrdiff_t(x) * F::kBytes, to - x + 1);
-            }
-#endif
             for (; to - x + 1 >= loops::kBlock; x += loops::kBlock) {
                 Block<kLanes>(in + ptrdiff_t(x) * F::kBytes, out + ptrdiff_t(x) * F::kBytes, blockBase, blockDivisor);
             }
-            loops::ApplyRunGeneric<F, F>(in, out, x, to, *this);
         }
+        loops::ApplyRunGeneric<F, F>(in, out, x, to, *this);
     }
 
     template <int kLanes>

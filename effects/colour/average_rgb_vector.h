@@ -7,7 +7,7 @@
 
 namespace vimo {
 
-// Averages whole vectors of pixels [0, count) of a 24- or 32-bit row (`bits`) from `in` into
+// Averages whole vectors of pixels [0, count) of a 16-, 24- or 32-bit row (`bits`) from `in` into
 // `out`, with base and divisor by channel (blue, green, red); returns the pixels done, the rest
 // left to the caller. Runs at VectorLevelInUse().
 int32_t AverageColumnsVector(int32_t bits, const float* base, const float* divisor, const uint8_t* in, uint8_t* out,

@@ -1,7 +1,7 @@
-// What the colour-matrix vector loops share inside each target's pass (SSE4, AVX2, AVX-512): pixels
-// of 16, 24 and 32 bits unpacked into 16-bit channel pairs, one pixel a 32-bit lane, for x86's
-// pairwise multiply-add, and 32-bit lanes packed back into pixels through x86's saturating packs,
-// which work block by block (16 bytes), so the shuffles around them are written per block too.
+// What the colour vector loops that work a pixel a 32-bit lane share inside each target's pass
+// (SSE4, AVX2, AVX-512): pixels of 16, 24 and 32 bits unpacked into channels or 16-bit channel
+// pairs for x86's pairwise multiply-add, and lanes packed back into pixels through x86's
+// saturating packs, which work block by block (16 bytes), so the shuffles around them do too.
 #if defined(VIMO_CHANNEL_PAIRS_INL_H) == defined(HWY_TARGET_TOGGLE)
 #ifdef VIMO_CHANNEL_PAIRS_INL_H
 #undef VIMO_CHANNEL_PAIRS_INL_H
@@ -100,6 +100,44 @@ constexpr LaneIndexes GatherTriples() {
 template <int kBytes>
 constexpr int32_t kReach = kBytes == 3 ? int32_t((kLanes * 4 + 2) / 3) : int32_t(kLanes);
 
+// kLanes 16-bit pixels from `pixels`, a 5-5-5 word a lane.
+HWY_INLINE V32 LoadWords(const uint8_t* HWY_RESTRICT pixels) {
+    const hn::Rebind<uint16_t, D32> dw;
+    const auto words = hn::BitCast(dw, hn::LoadU(hn::Repartition<uint8_t, decltype(dw)>(), pixels));
+    return hn::BitCast(D32(), hn::PromoteTo(hn::RebindToUnsigned<D32>(), words));
+}
+
+// kLanes 24- or 32-bit pixels from `pixels`, each block holding four whole pixels.
+template <int kBytes>
+HWY_INLINE hn::Vec<D8> LoadBlocks(const uint8_t* HWY_RESTRICT pixels) {
+    const D32 d32;
+    auto bytes = hn::LoadU(D8(), pixels);
+    if constexpr (kBytes == 3 && kLanes > 4) {
+        static constexpr LaneIndexes kSpread = SpreadTriples();
+        bytes = hn::BitCast(D8(), hn::TableLookupLanes(hn::BitCast(d32, bytes), hn::SetTableIndices(d32, kSpread.lanes)));
+    }
+    return bytes;
+}
+
+// kLanes pixels from `pixels`, each channel c (0 red, 1 green, 2 blue) alone in its lane, 0..255
+// (16-bit channels their five bits shifted left by 3).
+template <int kBytes>
+HWY_INLINE void UnpackChannels(const uint8_t* HWY_RESTRICT pixels, V32 (&channels)[3]) {
+    const D32 d32;
+    if constexpr (kBytes == 2) {
+        const V32 w = LoadWords(pixels), top = hn::Set(d32, 0xF8);
+        channels[0] = hn::And(hn::ShiftRight<7>(w), top);
+        channels[1] = hn::And(hn::ShiftRight<2>(w), top);
+        channels[2] = hn::And(hn::ShiftLeft<3>(w), top);
+    } else {
+        const auto bytes = LoadBlocks<kBytes>(pixels);
+        static constexpr Picks<kBytes> kChannels[3] = {Picks<kBytes>(2, 0), Picks<kBytes>(1, 0), Picks<kBytes>(0, 0)};
+        for (int c = 0; c < 3; ++c) {
+            channels[c] = hn::BitCast(d32, hn::TableLookupBytesOr0(bytes, BlockPattern(kChannels[c].bytes)));
+        }
+    }
+}
+
 // kLanes pixels from `pixels`: blue in the low half of each lane with green in the high half
 // (`blueGreen`), red in the low half with 0 (`red0`). With `shifted`, also each channel c (0 red,
 // 1 green, 2 blue) alone in its lane's high half, for blends with the source.
@@ -108,9 +146,7 @@ HWY_INLINE void Unpack(const uint8_t* HWY_RESTRICT pixels, V32& blueGreen, V32& 
     const D32 d32;
     if constexpr (kBytes == 2) {
         // 5-5-5 words, each channel's five bits shifted left by 3.
-        const hn::Rebind<uint16_t, D32> dw;
-        const auto words = hn::BitCast(dw, hn::LoadU(hn::Repartition<uint8_t, decltype(dw)>(), pixels));
-        const V32 w = hn::BitCast(d32, hn::PromoteTo(hn::RebindToUnsigned<D32>(), words));
+        const V32 w = LoadWords(pixels);
         const V32 high = hn::Set(d32, 0xF80000);
         blueGreen = hn::Or(hn::And(hn::ShiftLeft<3>(w), hn::Set(d32, 0xF8)), hn::And(hn::ShiftLeft<14>(w), high));
         red0 = hn::And(hn::ShiftRight<7>(w), hn::Set(d32, 0xF8));
@@ -120,11 +156,7 @@ HWY_INLINE void Unpack(const uint8_t* HWY_RESTRICT pixels, V32& blueGreen, V32& 
             shifted[2] = hn::And(hn::ShiftLeft<19>(w), high);
         }
     } else {
-        auto bytes = hn::LoadU(D8(), pixels);
-        if constexpr (kBytes == 3 && kLanes > 4) {
-            static constexpr LaneIndexes kSpread = SpreadTriples();
-            bytes = hn::BitCast(D8(), hn::TableLookupLanes(hn::BitCast(d32, bytes), hn::SetTableIndices(d32, kSpread.lanes)));
-        }
+        const auto bytes = LoadBlocks<kBytes>(pixels);
         static constexpr uint8_t kBlueGreen[16] = {
             0, kZero, 1, kZero, kBytes, kZero, kBytes + 1, kZero, 2 * kBytes, kZero, 2 * kBytes + 1, kZero,
             3 * kBytes, kZero, 3 * kBytes + 1, kZero};

@@ -110,8 +110,8 @@ TEST(AverageRgb, ComputedLoopsMatchTheFormulaThroughTheCodecLoop) {
             const Made m = make(rng);
             return std::pair{vimo::TableBlend255Op{&tables.back()}, m.formula};
         },
-        // 24- and 32-bit runs are averaged by vectors.
-        [](const vimo::AverageOp&, int32_t depth) { return depth != 16; }, TableBlendVectorised{});
+        // Runs of every depth are averaged by vectors.
+        [](const vimo::AverageOp&, int32_t) { return true; }, TableBlendVectorised{});
 }
 
 }  // namespace
