@@ -64,6 +64,10 @@ TEST_F(VimoCasesTest, CasesPrintEachCallsOutputsOnOneLine) {
         {"failcreate(1, pic(24, 1, 1, 1)).Vimo_AdjustRGB(nil, 1, 0, -1)",
          "done | LastError 0 | picture 24 1x1 bytes 24eb8d00 | mask none"},
         {"pic(24, 1, 1, 1).Vimo_BitDepth", "done | LastError 0 | result = 24"},
+        // A header claiming 12 bits: the depth reads back, and as a mask it is refused.
+        {"bitcount(pic(24, 1, 1, 1), 12).Vimo_BitDepth", "done | LastError 0 | result = 12"},
+        {"pic(24, 1, 1, 1).Vimo_AdjustRGBWithMask(bitcount(pic(8, 1, 1, 2), 12), 1, 0, -1)",
+         "failed error 9: General Error:\"mask\" is not greyscale (1, 2, 4, or 8 bit) | LastError 9"},
         {"pic(24, 1, 1, 1).Vimo_AdjustHSV(nil, nan(), 1.0, 1.0, false)",
          "failed error 34: Color Error: degrees out of bounds | LastError 34"},
         {"pic(24, 1, 1, 1).Vimo_AdjustContrast(nil, &h000000, inf(), 1.0, 1.0)",

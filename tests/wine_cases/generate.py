@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the effects case corpus: every declaration of the plug-in called on seeded pictures of
-every depth and of odd sizes, with masks of every depth, boundary parameters, faults on purpose
-and the wide sizes the operations compute in 64 bits. One line "ID CALL" per case, for
+every depth and of odd sizes (and headers claiming depths the host never makes), with masks of
+every depth, boundary parameters, faults on purpose and the wide sizes the operations compute in 64 bits. One line "ID CALL" per case, for
 `vimo --cases`. Deterministic: the same --seed writes the same file."""
 import argparse
 import random
@@ -9,7 +9,9 @@ import random
 INT_MIN, INT_MAX = -2147483648, 2147483647
 DEPTHS = [1, 2, 4, 8, 16, 24, 32]
 # Odd sizes first: 1 x 1, rows that leave padding at every depth, a single row and column.
-SIZES = [(1, 1), (3, 2), (5, 3), (2, 7), (7, 5), (1, 9), (9, 1), (13, 4), (17, 9), (33, 3), (31, 6), (64, 2)]
+# Wider rows reach the vector loops with their tails.
+SIZES = [(1, 1), (3, 2), (5, 3), (2, 7), (7, 5), (1, 9), (9, 1), (13, 4), (17, 9), (33, 3), (31, 6), (64, 2),
+         (97, 5), (130, 3), (257, 2), (40, 40)]
 INT_EDGES = [0, 1, -1, INT_MIN, INT_MAX, INT_MIN + 1, INT_MAX - 1]
 REAL_EDGES = ["0.0", "1.0", "-1.0", "nan()", "inf()", "neginf()", "1e300", "-1e300", "2147483647.0",
               "-2147483648.0", "-0.0", "5e-324"]
@@ -78,7 +80,9 @@ class Maker:
             return "nopic()"
         if r < nil_code_chance + 0.04:
             return f"wontlock({self.pic(size=size)})"
-        if r < nil_code_chance + 0.10:
+        if r < nil_code_chance + 0.07:  # a depth the host never makes
+            return f"bitcount({self.pic(size=size)}, {self.rng.choice([0, 3, 12, 64])})"
+        if r < nil_code_chance + 0.13:
             other = self.rng.choice(SIZES)
             return self.pic(size=other)
         return self.pic(size=size)
@@ -102,7 +106,7 @@ class Maker:
         result (or an intermediate picture) that cannot be made or locked."""
         picture = self.pic(size=size)
         if own_mask and self.rng.random() < 0.4:
-            picture = f"masked({picture}, {self.pic(depth=8, size=size)})"
+            picture = f"masked({picture}, {self.pic(size=size)})"
         r = self.rng.random()
         if r < 0.03:
             return "nopic()"
@@ -114,6 +118,8 @@ class Maker:
             return f"failcreate({self.rng.randint(0, 3)}, {picture})"
         if r < 0.09:
             return f"faillock({self.rng.randint(0, 3)}, {picture})"
+        if r < 0.10:
+            return f"bitcount({picture}, {self.rng.choice([0, 3, 12])})"
         return picture
 
 

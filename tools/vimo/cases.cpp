@@ -1,5 +1,5 @@
 // The case runner: each case is a CALL whose pictures come from functions of the runner (pic,
-// masked, faults on purpose), run through the session as any CALL is; its line holds the status,
+// masked, a header's odd bit count, faults on purpose), run through the session as any CALL is; its line holds the status,
 // LastError, ByRef outputs and results, the result picture and mask (bytes when small, else
 // their SHA-256), a kept object's state, host messages and any leak.
 #include "tools/vimo/cases.h"
@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/plugin_abi.h"
+#include "platform/win32.h"
 #include "runtime/runtime.h"
 #include "tools/vimo/digest.h"
 #include "tools/vimo/session.h"
@@ -117,6 +119,22 @@ std::string DescribeKept(const rt::Value& kept) {
     return text;
 }
 
+// Rewrites the bit count in the header of `picture`'s DIB, its pixels left as they were: a
+// picture of a depth the host never makes, reached through the host's own description lock.
+void SetHeaderBitCount(REALpicture picture, uint16_t bits) {
+    const REALResolver resolve = rt::Host::get().resolver();
+    const auto lock = reinterpret_cast<void (*)(REALpicture, REALpictureDescription*)>(resolve("lockPictureDescription"));
+    const auto unlock = reinterpret_cast<void (*)(REALpicture)>(resolve("unlockPictureDescription"));
+    REALpictureDescription description{};
+    lock(picture, &description);
+    const HGLOBAL handle = static_cast<HGLOBAL>(description.pictureData);
+    if (auto* bytes = static_cast<uint8_t*>(GlobalLock(handle))) {
+        std::memcpy(bytes + 14, &bits, 2);
+        GlobalUnlock(handle);
+    }
+    unlock(picture);
+}
+
 // The runner's functions, for the arguments and the receiver of a case's CALL.
 class CaseFunctions {
 public:
@@ -155,6 +173,12 @@ public:
         if ((key == "wontlock" || key == "wrongtype") && args.size() == 1 && picture(0)) {
             host.setLockFault(args[0].object.get(),
                               key == "wontlock" ? rt::LockFault::HandleWontLock : rt::LockFault::WrongType);
+            *result = args[0];
+            return true;
+        }
+        if (key == "bitcount" && args.size() == 2 && picture(0) && IntegerArgument(args[1], &n[1]) && n[1] >= 0 &&
+            n[1] <= 0xFFFF) {
+            SetHeaderBitCount(args[0].object.get(), uint16_t(n[1]));
             *result = args[0];
             return true;
         }
