@@ -119,25 +119,31 @@ Reduced ReduceByHalfPi(double x) {
     return reduced;
 }
 
-// Horner's rule in t²: sign × Σ (−1)^n × c(n) × t^(2n) for n = 0..last, c(n) = coefficient(n).
+// Σ (−1)^n × c(n) × v^n for n = 0..last by Horner's rule, c(n) = coefficient(n): the terms from
+// `firstInDoubles` on lie below 2^-55 of the sum and are summed in doubles, the others in pairs.
 template <typename Coefficient>
-Pair AlternatingSeries(Pair square, int last, Coefficient coefficient) {
-    Pair sum = last % 2 == 0 ? coefficient(last) : -coefficient(last);
-    for (int n = last - 1; n >= 0; --n) {
-        sum = sum * square + (n % 2 == 0 ? coefficient(n) : -coefficient(n));
+Pair AlternatingSeries(Pair v, int firstInDoubles, int last, Coefficient coefficient) {
+    const auto term = [&](int n) { return n % 2 == 0 ? coefficient(n) : -coefficient(n); };
+    double small = term(last).head;
+    for (int n = last - 1; n >= firstInDoubles; --n) {
+        small = small * v.head + term(n).head;
+    }
+    Pair sum = Of(small);
+    for (int n = firstInDoubles - 1; n >= 0; --n) {
+        sum = sum * v + term(n);
     }
     return sum;
 }
 
 // sin and cos of r, |r| ≤ 0.8: r = j / 64 + u with |u| ≤ 1/128, whose series end at u^13 and
 // u^12 (the next terms lie below 2^-130 of the sums).
-void SinCos(Pair r, Pair* sine, Pair* cosine) {
+void SinCosOfRest(Pair r, Pair* sine, Pair* cosine) {
     const double whole = NearestWhole(r.head * 64.0);
     const Pair u = r - Of(whole / 64.0);
     const Pair square = u * u;
     const Pair su =
-        u * AlternatingSeries(square, 6, [](int n) { return Of(t::kInverseFactorial[2 * n + 1]); });
-    const Pair cu = AlternatingSeries(square, 6, [](int n) { return Of(t::kInverseFactorial[2 * n]); });
+        u * AlternatingSeries(square, 3, 6, [](int n) { return Of(t::kInverseFactorial[2 * n + 1]); });
+    const Pair cu = AlternatingSeries(square, 4, 6, [](int n) { return Of(t::kInverseFactorial[2 * n]); });
     const int j = int(Magnitude(whole));
     const double(&entry)[4] = t::kSinCos[j];
     const Pair sj = whole < 0.0 ? Pair{-entry[0], -entry[1]} : Pair{entry[0], entry[1]};
@@ -154,7 +160,7 @@ Pair AtanOfQuotient(Pair num, Pair den) {
     const double whole = NearestWhole(q.head * 64.0);
     const Pair c = Of(whole / 64.0);
     const Pair u = (q - c) / (Of(1.0) + q * c);
-    const Pair series = u * AlternatingSeries(u * u, 8, [](int n) { return Of(t::kInverse[2 * n + 1]); });
+    const Pair series = u * AlternatingSeries(u * u, 4, 8, [](int n) { return Of(t::kInverse[2 * n + 1]); });
     const Pair angle = Of(t::kAtan[int(whole)]) + series;
     return inverted ? Of(t::kHalfPi) - angle : angle;
 }
@@ -171,8 +177,18 @@ struct Quadrant {
 Quadrant SinCosByQuadrant(double x) {
     const Reduced reduced = ReduceByHalfPi(x);
     Quadrant q{{}, {}, reduced.quadrant};
-    SinCos(reduced.rest, &q.sine, &q.cosine);
+    SinCosOfRest(reduced.rest, &q.sine, &q.cosine);
     return q;
+}
+
+double SineOf(const Quadrant& q) {
+    return q.quadrant % 2 == 0 ? (q.quadrant == 0 ? q.sine.head : -q.sine.head)
+                               : (q.quadrant == 1 ? q.cosine.head : -q.cosine.head);
+}
+
+double CosineOf(const Quadrant& q) {
+    return q.quadrant % 2 == 0 ? (q.quadrant == 0 ? q.cosine.head : -q.cosine.head)
+                               : (q.quadrant == 3 ? q.sine.head : -q.sine.head);
 }
 
 bool Finite(double x) { return Magnitude(x) <= std::numeric_limits<double>::max(); }
@@ -188,18 +204,25 @@ double Sin(double x) {
     if (x == 0.0 || !Finite(x)) {
         return x == 0.0 ? x : NotAnAngle(x);
     }
-    const Quadrant q = SinCosByQuadrant(x);
-    return q.quadrant % 2 == 0 ? (q.quadrant == 0 ? q.sine.head : -q.sine.head)
-                               : (q.quadrant == 1 ? q.cosine.head : -q.cosine.head);
+    return SineOf(SinCosByQuadrant(x));
 }
 
 double Cos(double x) {
     if (!Finite(x)) {
         return NotAnAngle(x);
     }
+    return CosineOf(SinCosByQuadrant(x));
+}
+
+void SinCos(double x, double* sine, double* cosine) {
+    if (x == 0.0 || !Finite(x)) {
+        *sine = x == 0.0 ? x : NotAnAngle(x);
+        *cosine = x == 0.0 ? 1.0 : NotAnAngle(x);
+        return;
+    }
     const Quadrant q = SinCosByQuadrant(x);
-    return q.quadrant % 2 == 0 ? (q.quadrant == 0 ? q.cosine.head : -q.cosine.head)
-                               : (q.quadrant == 3 ? q.sine.head : -q.sine.head);
+    *sine = SineOf(q);
+    *cosine = CosineOf(q);
 }
 
 double Tan(double x) {

@@ -15,6 +15,8 @@ double Sqrt(double x);
 double Sin(double x);
 double Cos(double x);
 double Tan(double x);
+// Both of one angle for the price of one.
+void SinCos(double x, double* sine, double* cosine);
 // For x in −1..1; NaN outside.
 double Asin(double x);
 double Atan(double x);

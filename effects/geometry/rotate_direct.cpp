@@ -175,10 +175,10 @@ void RotateRows(const DirectRotation& plan, uint32_t frameColour, Read&& read, W
                         } else if (ex < 0) {
                             phi = kThreePi - phi;
                         }
-                        px = Saturated((double(plan.centreX) + 16.0 * rho * portable::Cos(phi - plan.radians)) *
-                                       65536.0);
-                        py = Saturated((double(plan.centreY) + 16.0 * rho * portable::Sin(phi - plan.radians)) *
-                                       65536.0);
+                        double sine, cosine;
+                        portable::SinCos(phi - plan.radians, &sine, &cosine);
+                        px = Saturated((double(plan.centreX) + 16.0 * rho * cosine) * 65536.0);
+                        py = Saturated((double(plan.centreY) + 16.0 * rho * sine) * 65536.0);
                     }
                     box.left = (px + plan.diagonalX) / kUnit;
                 } else {
@@ -311,10 +311,10 @@ void DrawDirectRotationReference(const DirectRotation& plan, const LockedPicture
                         const double sine = portable::Asin(double(cornerY) / distance);
                         // The corner's angle, with π as 3.14159 and 3π as 9.42477.
                         const double angle = cornerX >= 0 ? sine : (cornerY > 0 ? 3.14159 - sine : 9.42477 - sine);
-                        pointX = Saturated(65536.0 * (double(plan.centreX) +
-                                                      16.0 * distance * portable::Cos(angle - plan.radians)));
-                        pointY = Saturated(65536.0 * (double(plan.centreY) +
-                                                      16.0 * distance * portable::Sin(angle - plan.radians)));
+                        double turnedSine, turnedCosine;
+                        portable::SinCos(angle - plan.radians, &turnedSine, &turnedCosine);
+                        pointX = Saturated(65536.0 * (double(plan.centreX) + 16.0 * distance * turnedCosine));
+                        pointY = Saturated(65536.0 * (double(plan.centreY) + 16.0 * distance * turnedSine));
                     }
                     left = (pointX + plan.diagonalX) / 65536;
                 }

@@ -136,6 +136,24 @@ TEST(PortableMath, KeepsSignsAndSpecialValues) {
     EXPECT_EQ(Atan(-1e-300), -1e-300);
 }
 
+TEST(PortableMath, SinCosGivesTheSineAndTheCosine) {
+    std::mt19937_64 random(19);
+    std::uniform_real_distribution<double> input(-10.0, 10.0);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 2000; ++i) {
+        const double x = i == 0 ? -0.0 : i == 1 ? 1e300 : i == 2 ? -inf : input(random);
+        double s, c;
+        SinCos(x, &s, &c);
+        if (std::isnan(Sin(x))) {
+            EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << x;
+            continue;
+        }
+        EXPECT_EQ(std::signbit(s), std::signbit(Sin(x))) << x;
+        EXPECT_EQ(s, Sin(x)) << std::hexfloat << x;
+        EXPECT_EQ(c, Cos(x)) << std::hexfloat << x;
+    }
+}
+
 // Past the exact reduction the values are no longer the true ones, but each is still a sine and a
 // cosine of one angle.
 TEST(PortableMath, StaysASineAndCosinePastTheExactReduction) {
