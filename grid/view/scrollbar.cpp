@@ -273,7 +273,8 @@ void UpdateScrollbars(GridState* grid) {
     const int64_t spare = rowCount - grid->visibleRowCount;
     int64_t vMax = spare + 2;
     if (spare < 0) {
-        vMax = grid->vBar->Pos() >= 2 ? rowCount : 1;
+        // Kept at 1 or more: a range 1..0 would be taken as 0..0, leaving the position on no row.
+        vMax = grid->vBar->Pos() >= 2 ? std::max<int64_t>(rowCount, 1) : 1;
     }
     grid->vBar->SetMax(Saturate32(vMax));
 

@@ -71,6 +71,21 @@ TEST_F(Scrolling, VerticalRangeFollowsTheRowsPainted) {
     EXPECT_EQ(grid.vBar->Pos(), 8);  // the range moved the position to its nearer end
 }
 
+// No rows under a bar standing on row 2 or more: the range stays 1..1 (never 1..0, which the
+// system takes as 0..0 and whose position 0 names no row), so an end-of-scroll message repaints
+// from row 1.
+TEST_F(Scrolling, NoRowsLeftKeepTheRangeAtRowOne) {
+    Open(100);
+    grid.vBar->SetPos(50);
+    SetRowCount(grid.matrix, 0);
+    UpdateScrollbars(&grid);
+    EXPECT_EQ(grid.vBar->Min(), 1);
+    EXPECT_EQ(VMax(), 1);
+    EXPECT_EQ(grid.vBar->Pos(), 1);
+    EXPECT_EQ(Send(true, SB_ENDSCROLL), 0);
+    EXPECT_EQ(grid.VScrollValue, 1);
+}
+
 TEST_F(Scrolling, HorizontalRangeIsOneMoreThanTheColumnsToScrollAway) {
     Open(5, 136, 150, 4);  // an area 120 wide for 4 x 50
     EXPECT_EQ(grid.areaWidth, 120);
