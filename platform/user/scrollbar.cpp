@@ -157,6 +157,23 @@ void Button(const Painter& painter, const Box& box, bool pushed) {
                  GetSysColor(COLOR_BTNSHADOW));
 }
 
+// The track behind the thumb, as DefWindowProc's WM_CTLCOLORSCROLLBAR brush paints it: where the
+// 3-D highlight is the window colour (the classic scheme) a checkerboard of face and highlight
+// from the bar's origin, so the track stands out from a window; else the scroll-bar colour.
+void Track(const Painter& painter, const Box& box) {
+    const COLORREF highlight = GetSysColor(COLOR_3DHILIGHT);
+    if (highlight != GetSysColor(COLOR_WINDOW)) {
+        painter.Fill(box, GetSysColor(COLOR_SCROLLBAR));
+        return;
+    }
+    painter.Fill(box, GetSysColor(COLOR_3DFACE));
+    for (int64_t y = box.top; y < box.bottom; ++y) {
+        for (int64_t x = box.left + ((y + box.left + 1) & 1); x < box.right; x += 2) {
+            painter.Fill(x, y, x + 1, y + 1, highlight);
+        }
+    }
+}
+
 void Paint(HWND handle) {
     Window* window = Find(handle);
     if (window == nullptr || window->scroll == nullptr) {
@@ -170,7 +187,7 @@ void Paint(HWND handle) {
             const Geometry g = Measure(*window, state);
             const bool enabled = window->Enabled();
             const bool vertical = Vertical(*window);
-            painter.Fill(Box{0, 0, window->Width(), window->Height()}, GetSysColor(COLOR_SCROLLBAR));
+            Track(painter, Box{0, 0, window->Width(), window->Height()});
             const bool pressed = state.pressedShown;
             if (g.thumbLength > 0) {
                 if (pressed && state.pressed == Part::PageUp) {

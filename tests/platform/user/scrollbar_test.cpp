@@ -318,17 +318,24 @@ TEST_F(ScrollBars, ADisabledBarSendsNothing) {
 
 TEST_F(ScrollBars, TheBarDrawsArrowsTrackAndThumb) {
     const DWORD face = Xrgb(GetSysColor(COLOR_BTNFACE));
-    const DWORD track = Xrgb(GetSysColor(COLOR_SCROLLBAR));
+    // The classic scheme's 3-D highlight is the window colour, so the track is a checkerboard
+    // of face and highlight from the bar's origin, highlight where x + y is odd.
+    ASSERT_EQ(GetSysColor(COLOR_3DHILIGHT), GetSysColor(COLOR_WINDOW));
+    const DWORD highlight = Xrgb(GetSysColor(COLOR_3DHILIGHT));
     const DWORD text = Xrgb(GetSysColor(COLOR_BTNTEXT));
     SetScrollPos(bar_, SB_CTL, 50, TRUE);
     auto picture = PictureOf(bar_);
     ASSERT_EQ(picture.width, 16);
     ASSERT_EQ(picture.height, 116);
-    EXPECT_EQ(picture.At(8, 30), track);
-    EXPECT_EQ(picture.At(8, 49), track);
+    EXPECT_EQ(picture.At(8, 30), face);
+    EXPECT_EQ(picture.At(9, 30), highlight);
+    EXPECT_EQ(picture.At(8, 49), highlight);
+    EXPECT_EQ(picture.At(0, 17), highlight);
+    EXPECT_EQ(picture.At(15, 17), face);
     EXPECT_EQ(picture.At(8, 52), face);  // thumb rows 50..65, two rows of edge at each end
     EXPECT_EQ(picture.At(8, 63), face);
-    EXPECT_EQ(picture.At(8, 66), track);
+    EXPECT_EQ(picture.At(8, 66), face);
+    EXPECT_EQ(picture.At(8, 67), highlight);
     // The up arrow: four rows from y 6, one pixel wide at the tip, seven at the base.
     EXPECT_EQ(picture.At(8, 6), text);
     EXPECT_EQ(picture.At(7, 6), face);
@@ -340,12 +347,13 @@ TEST_F(ScrollBars, TheBarDrawsArrowsTrackAndThumb) {
 
     SetScrollPos(bar_, SB_CTL, 100, TRUE);
     picture = PictureOf(bar_);
-    EXPECT_EQ(picture.At(8, 66), track);
+    EXPECT_EQ(picture.At(7, 66), highlight);
     EXPECT_EQ(picture.At(8, 86), face);  // the thumb at the end: 84..99
 
     EnableWindow(bar_, FALSE);
     picture = PictureOf(bar_);
-    EXPECT_EQ(picture.At(8, 90), track);  // no thumb
+    EXPECT_EQ(picture.At(8, 90), face);  // no thumb
+    EXPECT_EQ(picture.At(8, 91), highlight);
     EXPECT_EQ(picture.At(8, 6), Xrgb(GetSysColor(COLOR_GRAYTEXT)));
     EXPECT_EQ(picture.At(9, 10), Xrgb(GetSysColor(COLOR_3DHILIGHT)));  // the embossed shadow
 }
