@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/win32.h"
 #include "tools/tabulon/system.h"
 
 namespace tabulon_tool {
