@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/extensions.h"
 #include "runtime/runtime.h"
 #include "runtime/image_files.h"
 
@@ -29,8 +30,11 @@ bool LoadPlugins(std::string* error) {
 std::vector<uint8_t> WindowDib(HWND window) {
     LONG width = 0;
     LONG height = 0;
-    std::vector<DWORD> pixels;
-    if (!WindowPixels(window, &pixels, &width, &height)) return {};
+    if (!IsWindow(window)) return {};
+    PaintScrollBars(window);
+    if (!PlatformWindowPicture(window, nullptr, 0, &width, &height) || width <= 0 || height <= 0) return {};
+    std::vector<DWORD> pixels(size_t(width) * size_t(height));
+    if (!PlatformWindowPicture(window, pixels.data(), pixels.size(), &width, &height)) return {};
     const size_t rowBytes = (size_t(width) * 3 + 3) & ~size_t(3);
     std::vector<uint8_t> dib(40 + rowBytes * size_t(height));
     PutLittle(&dib, 0, 40, 4);

@@ -1,6 +1,5 @@
 // The tool's system over the project's platform: the settings a real system would decide set by
-// hand, a clock that a script moves, scroll messages and window pictures through the platform's
-// own entries.
+// hand, a clock that a script moves, and scroll messages through the platform's own entries.
 #include <filesystem>
 
 #include "platform/extensions.h"
@@ -39,10 +38,7 @@ std::string PluginFile(const std::string& name, const char* built) {
     return built;
 }
 
-bool WindowPixels(HWND window, std::vector<DWORD>* pixels, LONG* width, LONG* height) {
-    if (!PlatformWindowPicture(window, nullptr, 0, width, height) || *width <= 0 || *height <= 0) return false;
-    pixels->resize(size_t(*width) * size_t(*height));
-    return PlatformWindowPicture(window, pixels->data(), pixels->size(), width, height) != FALSE;
-}
+// The platform's scroll bars draw themselves at every change.
+void PaintScrollBars(HWND) {}
 
 }  // namespace tabulon_tool

@@ -1,5 +1,5 @@
-// The tool's system on Windows: the system's own clock (a wait sleeps), settings, scroll bars and
-// window surfaces, reached through the ordinary Win32 calls.
+// The tool's system on Windows: the system's own clock (a wait sleeps), settings and scroll bars,
+// reached through the ordinary Win32 calls.
 #include <filesystem>
 
 #include "runtime/runtime.h"
@@ -67,39 +67,6 @@ std::string PluginFile(const std::string& name, const char* built) {
     return built;
 }
 
-bool WindowPixels(HWND window, std::vector<DWORD>* pixels, LONG* width, LONG* height) {
-    RECT client{};
-    if (!IsWindow(window) || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return false;
-    EnumChildWindows(window, &PaintScrollBar, 0);
-    *width = client.right;
-    *height = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = *width;
-    info.bmiHeader.biHeight = -*height;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC source = GetDC(window);
-    HDC memory = CreateCompatibleDC(source);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool copied = false;
-    if (bitmap != nullptr) {
-        HGDIOBJ original = SelectObject(memory, bitmap);
-        copied = BitBlt(memory, 0, 0, *width, *height, source, 0, 0, SRCCOPY) != FALSE;
-        GdiFlush();
-        if (copied) {
-            const DWORD* rows = static_cast<const DWORD*>(bits);
-            pixels->assign(rows, rows + size_t(*width) * size_t(*height));
-            for (DWORD& pixel : *pixels) pixel &= 0xFFFFFF;
-        }
-        SelectObject(memory, original);
-        DeleteObject(bitmap);
-    }
-    DeleteDC(memory);
-    ReleaseDC(window, source);
-    return copied;
-}
+void PaintScrollBars(HWND window) { EnumChildWindows(window, &PaintScrollBar, 0); }
 
 }  // namespace tabulon_tool
