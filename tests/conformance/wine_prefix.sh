@@ -8,7 +8,7 @@ wine_prefix_colours=$(grep '^syscolour\.' "${2:?usage: source wine_prefix.sh BUI
 export WINEPREFIX="$wine_prefix_build/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 # Wine's own theme ("Light") is turned off: the comparisons are made in the look without visual
-# styles, which both sides can have.
+# styles, which both sides can have. Scroll bars are Windows XP's 16 pixels (Wine's own are 17).
 wine_prefix_names=(Scrollbar Background ActiveTitle InactiveTitle Menu Window WindowFrame MenuText WindowText
     TitleText ActiveBorder InactiveBorder AppWorkSpace Hilight HilightText ButtonFace ButtonShadow GrayText
     ButtonText InactiveTitleText ButtonHilight ButtonDkShadow ButtonLight InfoText InfoWindow
@@ -21,6 +21,9 @@ wine_prefix_settings=$(
     echo '"Version"="winxp"'
     echo '[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\ThemeManager]'
     echo '"ThemeActive"="0"'
+    echo '[HKEY_CURRENT_USER\Control Panel\Desktop\WindowMetrics]'
+    echo '"ScrollWidth"="-240"'
+    echo '"ScrollHeight"="-240"'
     echo '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]'
     echo '"MS Sans Serif"="Liberation Sans"'
     echo '[HKEY_CURRENT_USER\Control Panel\Colors]'
