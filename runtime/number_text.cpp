@@ -2,6 +2,7 @@
 // are the same text for the same double on every system.
 #include "runtime/number_text.h"
 
+#include <cctype>
 #include <charconv>
 #include <limits>
 
@@ -44,6 +45,10 @@ int64_t LeadingExponent(std::string_view text) {
 
 bool ParseDecimal(std::string_view text, double* value) {
     const std::string_view digits = WithoutPlus(text);
+    const size_t first = !digits.empty() && digits.front() == '-' ? 1 : 0;
+    if (first >= digits.size() || !(std::isdigit(static_cast<unsigned char>(digits[first])) || digits[first] == '.')) {
+        return false;  // from_chars would also read "inf" and "nan"
+    }
     const char* end = digits.data() + digits.size();
     double parsed = 0.0;
     const auto [ptr, ec] = std::from_chars(digits.data(), end, parsed, std::chars_format::general);

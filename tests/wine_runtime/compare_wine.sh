@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Runs the runtime's Windows build under 32-bit Wine beside the native one and compares them
 # byte for byte: the native-call check (libffi here, the cdecl word shim there; each side must
-# report its own path), then every vimo command line of CALLS_FILE in a fresh folder of samples
+# report its own path), the runtime check (picture graphics, refused locks, number text), then
+# every vimo command line of CALLS_FILE in a fresh folder of samples
 # (standard output, standard error, exit status and every file made). Last, vimo.exe must refuse
 # PNG and JPEG with its message. Exit status 77 (skipped) where Wine or the cross compiler is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-usage="usage: compare_wine.sh BUILD_DIR NATIVE_CONFORMANCE NATIVE_CALLS_CHECK NATIVE_VIMO CALLS_FILE"
+usage="usage: compare_wine.sh BUILD_DIR NATIVE_CONFORMANCE NATIVE_CALLS_CHECK NATIVE_RUNTIME_CHECK NATIVE_VIMO CALLS_FILE"
 build=${1:?$usage}
 conformance=${2:?$usage}
 calls_check=${3:?$usage}
-vimo=${4:?$usage}
-calls_file=${5:?$usage}
+runtime_check=${4:?$usage}
+vimo=${5:?$usage}
+calls_file=${6:?$usage}
 for tool in wine wineboot wineserver i686-w64-mingw32-g++; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
-"$here/../conformance/build_windows.sh" "$build" vimo VimoEffects native_calls_check >/dev/null
+"$here/../conformance/build_windows.sh" "$build" vimo VimoEffects native_calls_check runtime_check >/dev/null
 build=$(cd "$build" && pwd)
 work="$build/wine_runtime_comparison"
 rm -rf "$work"
@@ -36,6 +38,12 @@ wine "$build/wine_runtime/native_calls_check.exe" 2>"$work/calls-wine.log" | tr 
 [[ "$(head -1 "$work/calls-wine.txt")" == "path: cdecl words" ]] || fail "the Windows build calls through $(head -1 "$work/calls-wine.txt")"
 diff <(tail -n +2 "$work/calls-native.txt") <(tail -n +2 "$work/calls-wine.txt") || fail "native calls"
 echo "native calls: $(($(wc -l <"$work/calls-native.txt") - 2)) cases"
+
+# Picture graphics, refused locks and number text.
+"$runtime_check" >"$work/runtime-native.txt"
+wine "$build/wine_runtime/runtime_check.exe" 2>"$work/runtime-wine.log" | tr -d '\r' >"$work/runtime-wine.txt"
+diff "$work/runtime-native.txt" "$work/runtime-wine.txt" || fail "runtime check"
+echo "runtime check: $(wc -l <"$work/runtime-native.txt") lines"
 
 # vimo's command lines. vimo.exe finds VimoEffects.dll beside itself.
 exe="$build/vimo/vimo.exe"
