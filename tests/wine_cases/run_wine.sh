@@ -1,26 +1,42 @@
 #!/usr/bin/env bash
 # Runs the effects case corpus natively (NATIVE_VIMO) and with vimo.exe and VimoEffects.dll,
-# built with mingw-w64 in BUILD_DIR, under 32-bit Wine in the prefix the Wine comparisons share
-# there (its colours from the native CONFORMANCE program); then compares the two outputs case
-# by case. EVERY keeps every Nth case (1: the whole corpus); further options go to the
-# generator. Exit status 77 (skipped) where Wine or the cross compiler is missing.
+# built with mingw-w64 in BUILD_DIR, under 32-bit Wine; then compares the two outputs case by
+# case. Wine draws on a private Xvfb display of the native desktop's size, in a prefix of its own
+# kept in BUILD_DIR (the screen captures read the display, which the null driver of the other
+# Wine comparisons cannot give). EVERY keeps every Nth case (1: the whole corpus); further
+# options go to the generator. Exit status 77 (skipped) where Wine, Xvfb or the cross compiler
+# is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-usage="usage: run_wine.sh NATIVE_VIMO CONFORMANCE BUILD_DIR [EVERY [GENERATOR OPTION...]]"
+usage="usage: run_wine.sh NATIVE_VIMO BUILD_DIR [EVERY [GENERATOR OPTION...]]"
 native=${1:?$usage}
-conformance=${2:?$usage}
-build=${3:?$usage}
-every=${4:-1}
-shift $(($# < 4 ? $# : 4))
-for tool in wine wineboot wineserver i686-w64-mingw32-g++; do
+build=${2:?$usage}
+every=${3:-1}
+shift $(($# < 3 ? $# : 3))
+for tool in wine wineboot wineserver Xvfb i686-w64-mingw32-g++; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 "$here/../conformance/build_windows.sh" "$build" vimo VimoEffects >/dev/null
 build=$(cd "$build" && pwd)
 work="$build/wine_cases"
 mkdir -p "$work"
-"$conformance" >"$work/conformance-ours.txt"
-source "$here/../conformance/wine_prefix.sh" "$build" "$work/conformance-ours.txt"
+
+rm -f "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+export WINEPREFIX="$build/wineprefix-display" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null || true; kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+    [[ -s "$work/display" ]] && break
+    sleep 0.1
+done
+[[ -s "$work/display" ]] || { echo "error: Xvfb gave no display" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+if [[ ! -d "$WINEPREFIX" ]]; then
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+fi
 
 # Wine's drive Z: is the root of the file system; winepath would start Wine once more per path.
 WindowsPath() { local path; path=$(realpath "$1"); echo "Z:${path//\//\\}"; }
