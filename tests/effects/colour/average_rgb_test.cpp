@@ -81,6 +81,49 @@ TEST(AverageRgb, ComputedBlocksGiveTheIntegerQuotient) {
     EXPECT_EQ(wrong, 0);
 }
 
+#ifdef VIMO_HAVE_HWY
+TEST(AverageRgb, VectorLoopsGiveTheIntegerQuotient) {
+    // Every channel value for centres at both ends and the middle: every weight for 32 bits at
+    // the best level, every 61st and the last otherwise; pixels of 32 bits whose channels run
+    // through every value, and of 24 bits.
+    std::vector<uint8_t> in(256 * 4), out(256 * 4);
+    for (int v = 0; v < 256; ++v) {
+        for (int c = 0; c < 4; ++c) {
+            in[size_t(v * 4 + c)] = uint8_t(v + 85 * c);
+        }
+    }
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        if (level == vimo::VectorLevel::kSse2) {
+            return;  // the typed blocks, tested above
+        }
+        int wrong = 0;
+        for (const int32_t bits : {32, 24}) {
+            const int32_t bytes = bits / 8;
+            const int step = level == vimo::BestVectorLevel() && bits == 32 ? 1 : 61;
+            for (int weight = 0; weight <= 65280; weight = weight == 65280 ? 65281 : std::min(weight + step, 65280)) {
+                for (int centre : {0, 128, 255}) {
+                    const vimo::AverageCurve curve{centre, weight};
+                    const float b = float(centre * weight), d = float(weight + 256);
+                    const float base[4] = {b, b, b, 0.0f};
+                    const float divisor[4] = {d, d, d, 16777216.0f};
+                    vimo::TakeLoopPath();
+                    const int32_t done = vimo::AverageColumnsVector(bits, base, divisor, in.data(), out.data(), 256);
+                    ASSERT_EQ(vimo::TakeLoopPath(), vimo::LoopPath::Vector);
+                    ASSERT_EQ(vimo::LastVectorLevel(), level);
+                    // A few pixels may be left to spare; the first 192 already hold every value.
+                    ASSERT_GE(done, 192);
+                    for (int32_t i = 0; i < done * bytes; ++i) {
+                        const bool fourth = bytes == 4 && i % 4 == 3;
+                        wrong += out[size_t(i)] != (fourth ? 0 : curve(in[size_t(i)]));
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << vimo::VectorLevelName(level);
+    });
+}
+#endif
+
 TEST(AverageRgb, ComputedLoopsMatchTheFormulaThroughTheCodecLoop) {
     // The rectangle form's op; the mask form, through its tables, rides along.
     std::deque<vimo::ChannelTables> tables;
