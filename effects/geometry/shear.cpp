@@ -304,6 +304,7 @@ struct StripInterior {
 // The interior columns [first, last) of a strip byte by byte for the vector loop: each byte's
 // source row below the first column's, its fraction, and 0 for a 32-bit pixel's fourth byte.
 struct StripBytes {
+    int32_t columnDrop[kStrip];  // the same by column, from first
     int32_t drop[kStrip * 4];
     uint32_t f[kStrip * 4];
     uint32_t keep[kStrip * 4];
@@ -312,6 +313,7 @@ struct StripBytes {
     void Fill(const StripInterior& interior, const LineSpan* spans, int32_t bytes) {
         count = 0;
         for (int32_t n = interior.first; n < interior.last; ++n) {
+            columnDrop[n - interior.first] = int32_t(spans[n].whole - spans[interior.first].whole);
             for (int32_t c = 0; c < bytes; ++c, ++count) {
                 drop[count] = int32_t(spans[n].whole - spans[interior.first].whole);
                 f[count] = interior.f[n];
@@ -469,7 +471,13 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                 const uint32_t* f = stripBytes.f + skip;
                 const uint32_t* keep = stripBytes.keep + skip;
                 const int32_t bytes = (to - from) * W::kBytes;
-                for (int32_t b = VerticalShearRowVector(base, stride, drop, f, keep, o, bytes); b < bytes; ++b) {
+                int32_t b = 0;
+                if constexpr (W::kBytes == 4) {
+                    b = 4 * VerticalShearRow32Vector(base, stride, stripBytes.columnDrop + (from - interior.first),
+                                                     interior.f + from, o, to - from);
+                }
+                for (b += VerticalShearRowVector(base + b, stride, drop + b, f + b, keep + b, o + b, bytes - b);
+                     b < bytes; ++b) {
                     const uint8_t* cur = base + b + ptrdiff_t(drop[b]) * stride;
                     o[b] = uint8_t(Blend65535(cur[0], cur[stride], f[b]) & keep[b]);
                 }

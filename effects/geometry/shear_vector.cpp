@@ -1,7 +1,8 @@
 // The shears' vector loops, compiled once for each of Highway's targets: bytes widened to 32-bit
 // lanes and blended as the scalar Blend65535 does, n = cur × 65535 + (prev − cur) × f wrapping in
 // 32 bits, then (n + 1 + (n >> 16)) >> 16, so that every byte is the scalar one. A column's bytes
-// come from a few source rows: each row is loaded once a vector and its lanes chosen by drop.
+// come from a few source rows: each row is loaded once a vector and its lanes chosen by drop;
+// 32-bit pixels go a pixel a lane, their channels blended apart.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/shear_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -86,6 +87,39 @@ int32_t VerticalShearRow(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, con
     return b;
 }
 
+int32_t VerticalShearRow32(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, const int32_t* HWY_RESTRICT drop,
+                           const uint32_t* HWY_RESTRICT f, uint8_t* HWY_RESTRICT out, int32_t count) {
+    VIMO_NOTE_VECTOR_LOOP();
+    const Words d;
+    const hn::RebindToSigned<Words> di;
+    const int32_t n = int32_t(hn::Lanes(d));
+    const auto low = hn::Set(d, 255);
+    int32_t x = 0;
+    for (; count - x >= n; x += n) {
+        const int32_t first = std::min(drop[x], drop[x + n - 1]);
+        const int32_t last = std::max(drop[x], drop[x + n - 1]);
+        const auto lanes = hn::LoadU(di, drop + x);
+        const uint8_t* at = base + ptrdiff_t(x) * 4;
+        auto above = hn::LoadU(d, reinterpret_cast<const uint32_t*>(at + ptrdiff_t(first) * stride));
+        auto cur = above;
+        auto prev = above;
+        for (int32_t row = first; row <= last; ++row) {
+            const auto here = above;
+            above = hn::LoadU(d, reinterpret_cast<const uint32_t*>(at + ptrdiff_t(row + 1) * stride));
+            const auto chosen = hn::RebindMask(d, hn::Eq(lanes, hn::Set(di, row)));
+            cur = hn::IfThenElse(chosen, here, cur);
+            prev = hn::IfThenElse(chosen, above, prev);
+        }
+        const auto fraction = hn::LoadU(d, f + x);
+        const auto blue = Blend(hn::And(cur, low), hn::And(prev, low), fraction);
+        const auto green = Blend(hn::And(hn::ShiftRight<8>(cur), low), hn::And(hn::ShiftRight<8>(prev), low), fraction);
+        const auto red = Blend(hn::And(hn::ShiftRight<16>(cur), low), hn::And(hn::ShiftRight<16>(prev), low), fraction);
+        hn::StoreU(hn::Or(hn::Or(blue, hn::ShiftLeft<8>(green)), hn::ShiftLeft<16>(red)), d,
+                   reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 4));
+    }
+    return x;
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace vimo
 HWY_AFTER_NAMESPACE();
@@ -98,6 +132,13 @@ HWY_EXPORT(VerticalShearRow);
 
 int32_t ShearRowVector(int32_t bytes, const uint8_t* cur, uint8_t* out, int32_t count, uint32_t f) {
     return HWY_DYNAMIC_DISPATCH(ShearRow)(bytes, cur, out, count, f);
+}
+
+HWY_EXPORT(VerticalShearRow32);
+
+int32_t VerticalShearRow32Vector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint32_t* f,
+                                 uint8_t* out, int32_t count) {
+    return HWY_DYNAMIC_DISPATCH(VerticalShearRow32)(base, stride, drop, f, out, count);
 }
 
 int32_t VerticalShearRowVector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint32_t* f,

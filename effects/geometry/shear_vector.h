@@ -19,4 +19,10 @@ int32_t ShearRowVector(int32_t bytes, const uint8_t* cur, uint8_t* out, int32_t 
 int32_t VerticalShearRowVector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint32_t* f,
                                const uint32_t* keep, uint8_t* out, int32_t count);
 
+// The same for 32-bit pixels a pixel at a time: pixels [0, count) of the row from the source
+// pixel at base + 4x + drop[x] × stride and the one above it, with f[x], the fourth byte 0.
+// Returns the pixels done.
+int32_t VerticalShearRow32Vector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint32_t* f,
+                                 uint8_t* out, int32_t count);
+
 }  // namespace vimo
