@@ -96,6 +96,9 @@ double NearestWhole(double x) {
     return (x + shift) - shift;
 }
 
+// k mod 4, 0..3, for a whole number k.
+int QuarterTurns(double k) { return int(k - 4.0 * NearestWhole(k / 4.0 - 0.375)) & 3; }
+
 // x − k × π/2 with |result| ≤ 0.8, and k mod 4. Below 2^20 × π/2 one step does it, the products
 // with the first three pieces exact and the fourth's rounding below 2^-150; beyond, every further
 // step shrinks the rest by about 2^-50.
@@ -108,8 +111,7 @@ Reduced ReduceByHalfPi(double x) {
     Reduced reduced{Of(x), 0};
     while (Magnitude(reduced.rest.head) > 0.8) {
         const double k = NearestWhole(reduced.rest.head * t::kTwoOverPi);
-        const double fourths = k - 4.0 * NearestWhole(k / 4.0 - 0.375);  // k mod 4 in 0..3
-        reduced.quadrant = (reduced.quadrant + int(fourths)) & 3;
+        reduced.quadrant = (reduced.quadrant + QuarterTurns(k)) & 3;
         Pair& r = reduced.rest;
         r = r + Of(-k * t::kHalfPiPieces[0]);
         r = r + Of(-k * t::kHalfPiPieces[1]);
@@ -151,6 +153,59 @@ void SinCosOfRest(Pair r, Pair* sine, Pair* cosine) {
     *sine = sj * cu + cj * su;
     *cosine = cj * cu - sj * su;
 }
+
+// 1/3!, 1/5!, ... and 1/2!, 1/4!, ... as doubles, for the series summed in doubles alone.
+double Factorial(int n) { return t::kInverseFactorial[n][0]; }
+
+}  // namespace
+
+bool SinCosQuick(double x, double* sine, double* cosine) {
+    if (!(Magnitude(x) <= 1e5)) {
+        return false;
+    }
+    // r = x − k × π/2: the products with the first two pieces are exact and so are their
+    // differences, kept as pairs; the last two pieces only touch the tail.
+    const double k = NearestWhole(x * t::kTwoOverPi);
+    const Pair a = TwoSum(x, -k * t::kHalfPiPieces[0]);
+    const Pair b = TwoSum(a.head, -k * t::kHalfPiPieces[1]);
+    const Pair r = FastTwoSum(b.head, b.tail + ((a.tail - k * t::kHalfPiPieces[2]) - k * t::kHalfPiPieces[3]));
+    if (Magnitude(r.head) < 0x1p-10) {
+        return false;  // near a multiple of π/2, where the rest has lost too many bits
+    }
+    // r = j / 64 + u, u = uh + ul with |u| ≤ 1/128 (uh exact); sin u − u and cos u − 1 of uh.
+    const double whole = NearestWhole(r.head * 64.0);
+    const double uh = r.head - whole / 64.0;
+    const double ul = r.tail;
+    const double v = uh * uh;
+    const double cross = ul * uh;  // cos u = 1 + cu − ul uh, sin u = uh + ul + su, to 2^-100
+    const double su = uh * v * (-Factorial(3) + v * (Factorial(5) + v * (-Factorial(7) + v * Factorial(9))));
+    const double cu = v * (-Factorial(2) + v * (Factorial(4) + v * (-Factorial(6) + v * Factorial(8))));
+    const double(&entry)[4] = t::kSinCos[int(Magnitude(whole))];
+    const double sh = whole < 0.0 ? -entry[0] : entry[0], sl = whole < 0.0 ? -entry[1] : entry[1];
+    const double ch = entry[2], cl = entry[3];
+    // sin r = Sj cos u + Cj sin u and cos r = Cj cos u − Sj sin u: the leading products and sums
+    // exact, the small terms rounded to within about 2^-70 together (16 times less than the margin).
+    const Pair ps = TwoProduct(ch, uh), pc = TwoProduct(-sh, uh);
+    const Pair ms = TwoSum(sh, ps.head), mc = TwoSum(ch, pc.head);
+    const Pair s = FastTwoSum(
+        ms.head, ms.tail + ((((ps.tail + sl) + (ch * ul + cl * uh - sh * cross)) + ch * su) + sh * cu));
+    const Pair c = FastTwoSum(
+        mc.head, mc.tail + ((((pc.tail + cl) - (sh * ul + sl * uh + ch * cross)) - sh * su) + ch * cu));
+    // Each value is kept only when its rounding cannot move within the margin of error.
+    const auto decided = [](Pair value) {
+        const double margin = 0x1p-66 + 0x1p-61 * Magnitude(value.head);
+        return value.head + (value.tail + margin) == value.head + (value.tail - margin);
+    };
+    if (!decided(s) || !decided(c)) {
+        return false;
+    }
+    const double byQuadrant[4][2] = {{s.head, c.head}, {c.head, -s.head}, {-s.head, -c.head}, {-c.head, s.head}};
+    *sine = byQuadrant[QuarterTurns(k)][0];
+    *cosine = byQuadrant[QuarterTurns(k)][1];
+    return true;
+}
+
+namespace {
 
 // atan(num / den) for num, den ≥ 0 not both 0: the quotient (or its inverse, from π/2) below 1,
 // then atan(c) + atan((q − c) / (1 + q c)) with c = j / 64, whose series ends at the 16th power.
@@ -200,21 +255,7 @@ double NotAnAngle(double x) { return x != x ? x + x : std::numeric_limits<double
 
 double Sqrt(double x) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_set_sd(x), _mm_set_sd(x))); }
 
-double Sin(double x) {
-    if (x == 0.0 || !Finite(x)) {
-        return x == 0.0 ? x : NotAnAngle(x);
-    }
-    return SineOf(SinCosByQuadrant(x));
-}
-
-double Cos(double x) {
-    if (!Finite(x)) {
-        return NotAnAngle(x);
-    }
-    return CosineOf(SinCosByQuadrant(x));
-}
-
-void SinCos(double x, double* sine, double* cosine) {
+void SinCosReference(double x, double* sine, double* cosine) {
     if (x == 0.0 || !Finite(x)) {
         *sine = x == 0.0 ? x : NotAnAngle(x);
         *cosine = x == 0.0 ? 1.0 : NotAnAngle(x);
@@ -223,6 +264,24 @@ void SinCos(double x, double* sine, double* cosine) {
     const Quadrant q = SinCosByQuadrant(x);
     *sine = SineOf(q);
     *cosine = CosineOf(q);
+}
+
+void SinCos(double x, double* sine, double* cosine) {
+    if (!SinCosQuick(x, sine, cosine)) {
+        SinCosReference(x, sine, cosine);
+    }
+}
+
+double Sin(double x) {
+    double sine, cosine;
+    SinCos(x, &sine, &cosine);
+    return sine;
+}
+
+double Cos(double x) {
+    double sine, cosine;
+    SinCos(x, &sine, &cosine);
+    return cosine;
 }
 
 double Tan(double x) {

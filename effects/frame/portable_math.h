@@ -17,6 +17,11 @@ double Cos(double x);
 double Tan(double x);
 // Both of one angle for the price of one.
 void SinCos(double x, double* sine, double* cosine);
+// The two ways SinCos takes, for the test that compares them: first in doubles with one
+// correction term, which gives up (false) where it cannot be sure of the rounding, beyond 1e5 and
+// near multiples of π/2; then in pairs.
+bool SinCosQuick(double x, double* sine, double* cosine);
+void SinCosReference(double x, double* sine, double* cosine);
 // For x in −1..1; NaN outside.
 double Asin(double x);
 double Atan(double x);

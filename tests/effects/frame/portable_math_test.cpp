@@ -154,6 +154,41 @@ TEST(PortableMath, SinCosGivesTheSineAndTheCosine) {
     }
 }
 
+// The quick way is taken for nearly every angle the rotations use, gives up near multiples of
+// π/2 and beyond its range, and gives what the pairs give wherever it is taken.
+TEST(PortableMath, SinCosQuickGivesWhatThePairsGive) {
+    struct Range {
+        double low, high;
+        int leastTakenPercent;
+    };
+    const Range ranges[] = {{-7.0, 10.0, 95}, {-1e5, 1e5, 95}, {-0.01, 0.01, 75}};
+    std::mt19937_64 random(20);
+    for (const Range& range : ranges) {
+        std::uniform_real_distribution<double> input(range.low, range.high);
+        constexpr int kInputs = 100000;
+        int taken = 0, differing = 0;
+        for (int i = 0; i < kInputs; ++i) {
+            const double x = input(random);
+            double quickSine, quickCosine, sine, cosine;
+            if (!SinCosQuick(x, &quickSine, &quickCosine)) {
+                continue;
+            }
+            ++taken;
+            SinCosReference(x, &sine, &cosine);
+            if ((quickSine != sine || quickCosine != cosine) && ++differing <= 3) {
+                ADD_FAILURE() << std::hexfloat << x << ": " << quickSine << ", " << quickCosine << " quickly, " << sine
+                              << ", " << cosine << " in pairs";
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GE(taken, kInputs / 100 * range.leastTakenPercent) << range.low << ".." << range.high;
+    }
+    double s, c;
+    for (const double x : {0.0, -0.0, 1e-300, 0x1.921fb54442d18p+0, 3.141592653589793, 2e5, 1e300}) {
+        EXPECT_FALSE(SinCosQuick(x, &s, &c)) << x;
+    }
+}
+
 // Past the exact reduction the values are no longer the true ones, but each is still a sine and a
 // cosine of one angle.
 TEST(PortableMath, StaysASineAndCosinePastTheExactReduction) {
