@@ -4,12 +4,15 @@
 // are weighed and summed in 32-bit lanes (at most 255 × 32768), and each sum divided by the span
 // as a float quotient truncated. The quotient is exact: n < 2^24 and d ≤ 2^15 are exact floats,
 // a true n / d that is no integer lies at least 1/d ≥ 2^-15 below the next one, and below 256 a
-// float's rounding error is at most 2^-17.
+// float's rounding error is at most 2^-17. 24-bit rows are widened to words by lane and byte
+// lookups first.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/resample_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 
 #include <hwy/highway.h>
+
+#include <algorithm>
 
 #include "effects/geometry/resample_vector.h"
 #include "effects/pictures/vector_kernel.h"
@@ -82,6 +85,37 @@ int32_t ResampleRow(int32_t bytes, const ResampleTaps& taps, const uint32_t* wor
     return bytes == 4 ? Resample<4>(taps, words, sourceWidth, out) : Resample<3>(taps, words, sourceWidth, out);
 }
 
+int32_t WidenRow24(const uint8_t* HWY_RESTRICT in, int32_t count, uint32_t* HWY_RESTRICT words) {
+#if HWY_TARGET == HWY_SCALAR
+    // One word a vector: the caller's loop is the same.
+    (void)in;
+    (void)count;
+    (void)words;
+    return 0;
+#else
+    const hn::ScalableTag<uint32_t> d;
+    const hn::Repartition<uint8_t, decltype(d)> d8;
+    const int32_t n = int32_t(hn::Lanes(d));
+    // Lane 4k + m takes word 3k + m (m < 3): each block of four lanes then holds the twelve bytes
+    // of its four pixels, spread to a word each by a byte lookup within the block.
+    int32_t wordOf[hn::MaxLanes(d)];
+    for (int32_t lane = 0; lane < n; ++lane) {
+        wordOf[lane] = lane / 4 * 3 + std::min(lane % 4, 2);
+    }
+    const auto gather = hn::SetTableIndices(d, wordOf);
+    alignas(16) static constexpr uint8_t kSpread[16] = {0, 1, 2, 0x80, 3, 4, 5, 0x80, 6, 7, 8, 0x80, 9, 10, 11, 0x80};
+    const auto spread = hn::LoadDup128(d8, kSpread);
+    int32_t x = 0;
+    // A vector of words reads 4n bytes, of which 3n are its pixels: it stops n bytes before the row's end.
+    for (; 3 * (count - x) >= 4 * n; x += n) {
+        const auto loaded = hn::LoadU(d, reinterpret_cast<const uint32_t*>(in + ptrdiff_t(x) * 3));
+        const auto blocks = hn::BitCast(d8, hn::TableLookupLanes(loaded, gather));
+        hn::StoreU(hn::BitCast(d, hn::TableLookupBytesOr0(blocks, spread)), d, words + x);
+    }
+    return x;
+#endif
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace vimo
 HWY_AFTER_NAMESPACE();
@@ -90,6 +124,11 @@ HWY_AFTER_NAMESPACE();
 namespace vimo {
 
 HWY_EXPORT(ResampleRow);
+HWY_EXPORT(WidenRow24);
+
+int32_t WidenRow24Vector(const uint8_t* in, int32_t count, uint32_t* words) {
+    return HWY_DYNAMIC_DISPATCH(WidenRow24)(in, count, words);
+}
 
 int32_t ResampleRowVector(int32_t bytes, const ResampleTaps& taps, const uint32_t* words, int32_t sourceWidth,
                           uint8_t* out) {

@@ -26,4 +26,9 @@ struct ResampleTaps {
 int32_t ResampleRowVector(int32_t bytes, const ResampleTaps& taps, const uint32_t* words, int32_t sourceWidth,
                           uint8_t* out);
 
+// Pixels [0, count) of a 24-bit row as words (colour in the low three bytes, the fourth 0), in
+// whole vectors that read nothing past the row; returns the pixels done, the rest left to the
+// caller.
+int32_t WidenRow24Vector(const uint8_t* in, int32_t count, uint32_t* words);
+
 }  // namespace vimo

@@ -232,7 +232,7 @@ bool ResampleByTaps(const LockedPicture& source, const LockedPicture& destinatio
         if constexpr (F::kBytes == 3) {
             // Each pixel as the word at its first byte without the fourth byte; the last one
             // alone, since its word would reach past the row.
-            for (int32_t i = 0; i + 1 < sw; ++i) {
+            for (int32_t i = WidenRow24Vector(in, sw, widened.data()); i + 1 < sw; ++i) {
                 uint32_t word;
                 std::memcpy(&word, in + ptrdiff_t(i) * 3, 4);
                 widened[size_t(i)] = word & 0xFFFFFF;
