@@ -13,6 +13,7 @@ namespace platform::user {
 namespace {
 
 constexpr int64_t kMinThumb = 8;
+constexpr int64_t kShortTrack = 4;  // the track a short bar keeps between its arrows
 // A held arrow or page area repeats its command, first after this delay, then at this interval.
 constexpr UINT_PTR kRepeatTimer = 1;
 constexpr UINT kFirstDelay = 200;
@@ -55,7 +56,12 @@ Geometry Measure(const Window& window, const ScrollState& state) {
     Geometry g;
     g.length = Vertical(window) ? window.Height() : window.Width();
     g.thickness = Vertical(window) ? window.Width() : window.Height();
-    g.arrow = std::min(g.thickness, g.length / 2);
+    // Arrows as long as the bar is thick; a bar too short for both and a track of 4 shares what
+    // is left past those 4 between its arrows.
+    g.arrow = g.thickness;
+    if (g.length <= 2 * g.thickness + kShortTrack) {
+        g.arrow = g.length > kShortTrack ? (g.length - kShortTrack) / 2 : 0;
+    }
     const int64_t track = g.length - 2 * g.arrow;
     const int64_t range = int64_t(state.max) - state.min;
     if (!window.Enabled() || range <= 0 || track <= 0) {

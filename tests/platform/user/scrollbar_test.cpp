@@ -358,6 +358,33 @@ TEST_F(ScrollBars, TheBarDrawsArrowsTrackAndThumb) {
     EXPECT_EQ(picture.At(9, 10), Xrgb(GetSysColor(COLOR_3DHILIGHT)));  // the embossed shadow
 }
 
+// A bar too short for two full arrows and a track of 4 keeps that track and shares the rest: 28
+// long, arrows of 12; 4 long or less, no arrows at all.
+TEST_F(ScrollBars, AShortBarKeepsATrackBetweenShorterArrows) {
+    const DWORD face = Xrgb(GetSysColor(COLOR_BTNFACE));
+    const DWORD dark = Xrgb(GetSysColor(COLOR_3DDKSHADOW));
+    const DWORD highlight = Xrgb(GetSysColor(COLOR_3DHILIGHT));
+    struct Case {
+        int length;
+        int darkRow;     // the up arrow's bottom edge
+        int trackRow;    // a row of the track, its first pixel highlight (x + y odd)
+    };
+    const Case cases[] = {{28, 11, 13}, {36, 15, 17}, {37, 15, 17}};
+    for (const Case& c : cases) {
+        SetWindowPos(bar_, nullptr, 0, 0, 16, c.length, SWP_NOMOVE | SWP_NOZORDER);
+        EnableWindow(bar_, FALSE);
+        const auto picture = PictureOf(bar_);
+        EXPECT_EQ(picture.At(8, c.darkRow), dark) << c.length;
+        EXPECT_EQ(picture.At(0, c.trackRow), highlight) << c.length;
+        EXPECT_EQ(picture.At(8, c.length - 1), dark) << c.length;  // the down arrow's bottom edge
+    }
+    SetWindowPos(bar_, nullptr, 0, 0, 16, 4, SWP_NOMOVE | SWP_NOZORDER);
+    const auto track = PictureOf(bar_);
+    EXPECT_EQ(track.At(0, 0), face);
+    EXPECT_EQ(track.At(1, 0), highlight);
+    EXPECT_EQ(track.At(8, 3), highlight);
+}
+
 TEST_F(ScrollBars, APageSizesTheThumb) {
     SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 50, 0, 0};
     SetScrollInfo(bar_, SB_CTL, &info, TRUE);
