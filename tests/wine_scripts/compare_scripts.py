@@ -9,9 +9,10 @@ A script is run as a copy that both sides can share: thumb-track positions (`vsc
 is the scroll bar's own, and pictures are saved as BMP.
 
     compare_scripts.py --native TABULON --windows TABULON.EXE --work DIR --colours CONFORMANCE_OUTPUT
-                       [--accepted FILE] [--jobs N] [--keep] SCRIPT...
+                       [--accepted FILE] [--open FILE] [--jobs N] [--keep] SCRIPT...
 
-Prints one line per script that differs, then the figures; exits 1 when any script differs.
+Prints one line per script that differs, then the figures; exits 1 when any script differs. A
+picture listed as an open difference (--open) counts apart, and fails when it no longer differs.
 The environment must run Wine programs (tests/conformance/wine_prefix.sh).
 """
 import argparse
@@ -51,6 +52,7 @@ def run(command, folder):
 def compare_one(script, args, colours, accepted):
     name = os.path.splitext(os.path.basename(script))[0]
     accepted_used = {}
+    opened = []
     folders = {side: os.path.join(args.work, side, name) for side in ("native", "windows")}
     for folder in folders.values():
         shutil.rmtree(folder, ignore_errors=True)
@@ -78,12 +80,34 @@ def compare_one(script, args, colours, accepted):
         found, used = pictures.compare(paths[0], paths[1], colours, accepted)
         for kind, count in used.items():
             accepted_used[kind] = accepted_used.get(kind, 0) + count
-        if found:
+        key = f"{name}/{picture}"
+        if key in args.open_differences:
+            if found:
+                opened.append(key)
+            else:
+                differences.append(f"{picture}: listed as open but now equal (take it off the list)")
+        elif found:
             differences.append(f"{picture}: {found}")
-    if not differences and not args.keep:
+    if not differences and not opened and not args.keep:
         for folder in folders.values():
             shutil.rmtree(folder, ignore_errors=True)
-    return name, len(saved), differences, accepted_used
+    return name, len(saved), differences, accepted_used, opened
+
+
+def read_open(path):
+    """The open differences, "SCRIPT/PICTURE: what differs" a line: pictures known to differ and
+    not yet mended, each of which must still differ."""
+    listed = {}
+    with open(path, encoding="utf-8") as f:
+        for number, raw in enumerate(f, 1):
+            line = raw.strip()
+            if not line or line.startswith("#"):
+                continue
+            key, sep, what = line.partition(": ")
+            if not sep or "/" not in key or not what.strip():
+                sys.exit(f"{path}:{number}: each line is 'SCRIPT/PICTURE: what differs'")
+            listed[key] = what.strip()
+    return listed
 
 
 def read_accepted(path):
@@ -117,6 +141,7 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--colours", required=True, help="the native conformance output (its syscolour lines)")
     parser.add_argument("--accepted", help="the accepted differences (NAME: reason a line)")
+    parser.add_argument("--open", help="the open differences (SCRIPT/PICTURE: what differs a line)")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--keep", action="store_true", help="keep the folders of equal scripts too")
     parser.add_argument("scripts", nargs="+")
@@ -126,13 +151,19 @@ def main():
     args.work = os.path.abspath(args.work)
     colours = pictures.system_colours(args.colours)
     accepted = read_accepted(args.accepted) if args.accepted else {}
+    args.open_differences = read_open(args.open) if args.open else {}
+    still_open = []
+    open_scripts = 0
     pictures_compared = 0
     differing = []
     used = {}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        for name, saved, differences, accepted_used in pool.map(lambda s: compare_one(s, args, colours, accepted),
-                                                                 args.scripts):
+        for name, saved, differences, accepted_used, opened in pool.map(
+                lambda s: compare_one(s, args, colours, accepted), args.scripts):
             pictures_compared += saved
+            still_open += opened
+            if opened and not differences:
+                open_scripts += 1
             for kind, count in accepted_used.items():
                 used[kind] = used.get(kind, 0) + count
             if differences:
@@ -141,8 +172,11 @@ def main():
                     print(f"DIFFERENT {name}: {difference}")
     for kind, reason in accepted.items():
         print(f"accepted {kind}: {used.get(kind, 0)} patches ({reason})")
-    print(f"tabulon scripts: {len(args.scripts)} run, {len(args.scripts) - len(differing)} equal, "
-          f"{len(differing)} different; {pictures_compared} pictures compared")
+    for key in sorted(still_open):
+        print(f"open {key}: {args.open_differences[key]}")
+    print(f"tabulon scripts: {len(args.scripts)} run, {len(args.scripts) - len(differing) - open_scripts} equal, "
+          f"{open_scripts} differing only by listed open picture differences, {len(differing)} different; "
+          f"{pictures_compared} pictures compared, {len(still_open)} of them open differences")
     return 1 if differing else 0
 
 

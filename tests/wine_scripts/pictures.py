@@ -6,19 +6,20 @@ colour on the same background.
 The pixels that differ are grouped into patches (pixels within three of each other). A patch is
 text when, in the box around it (three pixels wider each way), both pictures show ink on one
 background (the box's border colour), the box grown up and down while ink touches it: the ink of each side must start and end at the same rows (within a pixel) and columns
-(within a pixel per ten of its width, at least two), be no taller than a line of text, cover
-less than three quarters of its extent (glyphs are strokes; a shifted fill or line is solid),
-and its strongest pixel (farthest from the background) must be the same colour (within a few
+(within a pixel per ten of its width, at least two), be no taller than a line of text, take
+three colours or more among the differing pixels on one side at least when they are many (a
+renderer's smoothed glyphs do; a fill or a line that moved shows two on both), and its strongest pixel (farthest from the background) must be the same colour (within a few
 steps of rounding). Anything else is a
 difference, reported with its place and the colours each side has there.
 """
 import struct
 
 LINE_HEIGHT = 24  # taller ink is no line of text
-INK_SLACK = 24  # the strongest ink of two renderers: the same colour, give or take their rounding
+INK_SLACK = 16  # the strongest ink of two renderers: the same colour within this much a channel
+SHAPE_PIXELS = 24  # fewer differing pixels than this are too few to tell a glyph from a shape...
+STRAIGHT_PIXELS = 8  # ...unless they stand in one row or column this long
 REACH = 3  # differing pixels this close belong to one patch (the glyphs of a word)
 MARGIN = 3  # the ink of a patch is looked for this far around its differing pixels
-SOLID = 0.75  # ink covering this share of its extent or more is a fill or a line, not text
 NAMES = ["Scrollbar", "Background", "ActiveCaption", "InactiveCaption", "Menu", "Window", "WindowFrame",
          "MenuText", "WindowText", "CaptionText", "ActiveBorder", "InactiveBorder", "AppWorkspace",
          "Highlight", "HighlightText", "BtnFace", "BtnShadow", "GrayText", "BtnText", "InactiveCaptionText",
@@ -52,6 +53,7 @@ ACCEPTABLE = ("scroll-bar-arrows",)
 # The colours a classic scroll bar is drawn in: its buttons' face, edges and arrows, its track.
 BAR_COLOURS = ("BtnFace", "3DLight", "BtnHighlight", "BtnShadow", "3DDkShadow", "GrayText", "BtnText")
 ARROW_BOX = 40  # a scroll bar's two arrow buttons at a corner fit in this square
+ARROW_REACH = 8  # an arrow's glyph lies this close to its bar's track
 
 
 def on_track(rows, box, face, highlight):
@@ -80,10 +82,13 @@ def scroll_bar_arrows(a, b, box, colours):
     if len(faces) != 1 or len(highlights) != 1:
         return False
     face, highlight = next(iter(faces)), next(iter(highlights))
+    width, height = len(a[0]), len(a)
+    near = (max(left - ARROW_REACH, 0), max(top - ARROW_REACH, 0), min(right + ARROW_REACH, width - 1),
+            min(bottom + ARROW_REACH, height - 1))
     for rows in (a, b):
         if any(rows[y][x] not in allowed for y in range(top, bottom + 1) for x in range(left, right + 1)):
             return False
-        if not on_track(rows, box, face, highlight):
+        if not on_track(rows, near, face, highlight):
             return False
     return True
 
@@ -134,27 +139,32 @@ def patches(width, height, differs):
 
 
 def distance(a, b):
-    return sum(abs((a >> s & 255) - (b >> s & 255)) for s in (16, 8, 0))
+    return max(abs((a >> s & 255) - (b >> s & 255)) for s in (16, 8, 0))
 
 
 def ink(rows, box, background):
-    """The ink in `box` (left, top, right, bottom inclusive): its extent, its share of that
-    extent and its strongest pixel."""
+    """The ink in `box` (left, top, right, bottom inclusive): its extent and its strongest pixel."""
     left, top, right, bottom = box
     found = None
-    count = 0
     strongest = (0, background)
     for y in range(top, bottom + 1):
         for x in range(left, right + 1):
             colour = rows[y][x]
             if colour != background:
-                count += 1
                 found = (x, y, x, y) if found is None else (
                     min(found[0], x), min(found[1], y), max(found[2], x), max(found[3], y))
                 strongest = max(strongest, (distance(colour, background), colour))
-    if found is None:
-        return None, 0.0, background
-    return found, count / ((found[2] - found[0] + 1) * (found[3] - found[1] + 1)), strongest[1]
+    return found, strongest[1]
+
+
+def shape_moved(group, a, b):
+    """Differing pixels in two colours on each side, many of them or a straight run: the edge of
+    a fill or a line that moved (text differs in more colours on a side that smooths its glyphs,
+    or in few pixels at a time)."""
+    if max(len({a[y][x] for x, y in group}), len({b[y][x] for x, y in group})) > 2:
+        return False
+    straight = len({x for x, _ in group}) == 1 or len({y for _, y in group}) == 1
+    return len(group) >= SHAPE_PIXELS or (straight and len(group) >= STRAIGHT_PIXELS)
 
 
 def grown(box, pictures, background, height):
@@ -213,8 +223,8 @@ def compare(path_a, path_b, colours, accepted=()):
             problem = f"backgrounds {shown(background, colours)} and {shown(border_colour(b, box), colours)}"
         else:
             box = grown(box, (a, b), background, ha)
-            ink_a, share_a, strong_a = ink(a, box, background)
-            ink_b, share_b, strong_b = ink(b, box, background)
+            ink_a, strong_a = ink(a, box, background)
+            ink_b, strong_b = ink(b, box, background)
             if ink_a is None or ink_b is None:
                 problem = "drawn on one side only"
             else:
@@ -225,8 +235,8 @@ def compare(path_a, path_b, colours, accepted=()):
                     problem = f"ink columns {ink_a[0]}..{ink_a[2]} and {ink_b[0]}..{ink_b[2]}"
                 elif distance(strong_a, strong_b) > INK_SLACK:
                     problem = f"ink {shown(strong_a, colours)} and {shown(strong_b, colours)}"
-                elif max(share_a, share_b) >= SOLID:
-                    problem = f"solid ink ({max(share_a, share_b):.0%} of its extent): a fill or a line moved"
+                elif shape_moved(group, a, b):
+                    problem = "two colours where they differ: a fill or a line moved, not text"
         if problem and "scroll-bar-arrows" in accepted and scroll_bar_arrows(a, b, box, colours):
             used["scroll-bar-arrows"] = used.get("scroll-bar-arrows", 0) + 1
             problem = None

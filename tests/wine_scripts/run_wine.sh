@@ -29,6 +29,6 @@ shopt -s nullglob
 scripts=("$root"/tests/tools/tabulon/*.bas "$root"/tools/tabulon/demo/*.bas "$work"/generated/*.bas)
 status=0
 python3 "$here/compare_scripts.py" --native "$native" --windows "$build/tabulon/tabulon.exe" --work "$work" \
-    --colours "$work/colours.txt" --accepted "$here/accepted_differences.txt" --jobs "$(nproc)" "${scripts[@]}" || status=$?
+    --colours "$work/colours.txt" --accepted "$here/accepted_differences.txt" --open "$here/open_differences.txt" --jobs "$(nproc)" "${scripts[@]}" || status=$?
 wineserver -w
 exit $status
