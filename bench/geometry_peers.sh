@@ -2,7 +2,8 @@
 # Times the geometry operations (bench/geometry_bench) against their nearest peers, OpenCV on one
 # thread, in the same run: flips, a quarter turn, INTER_AREA resizes, warpAffine shear 0.3 and a
 # rotation by 30 degrees (bilinear), on 4096x4096 pictures of 24 and 32 bits (2000x2000 for the
-# direct rotation). Prints MP/s of the source picture and the ratio to the peer.
+# direct rotation). Prints MP/s of the source picture and the ratio to the peer, then the time of
+# each pass of the stretch and the rotations alone (bench/geometry_pass_bench).
 #
 #   bash bench/geometry_peers.sh BUILD_DIR   (BUILD_DIR holds bench/geometry_bench; default build)
 #
@@ -101,4 +102,18 @@ for name, value, key, call in rows:
     print(f"  {name:32s} {value:8.0f} {p:8.0f} {value / p:6.2f}  {call}")
     operation, bits = name.rsplit(" ", 1)
     peer_runs.summary_row(operation, bits, value, p, call)
+PY
+
+# Each pass of the stretch and the rotations alone, in the same run: its time, MP/s of its
+# destination and GB/s read and written, at the vector level the machine has.
+"$build/bench/geometry_pass_bench" --benchmark_format=json --benchmark_out_format=json \
+    --benchmark_out="$work/passes.json" >/dev/null
+$py - "$work/passes.json" <<'PY'
+import json, sys
+passes = json.load(open(sys.argv[1]))["benchmarks"]
+print("Passes one by one (ms, MP/s of the pass's destination, GB/s moved)")
+for b in passes:
+    if "error_occurred" in b:
+        sys.exit(f"geometry_peers.sh: {b['name']}: {b.get('error_message')}")
+    print(f"  {b['name']:42s} {b['real_time']:8.1f} {b['MP']:8.0f} {b['GB/s']:6.1f}  {b.get('label', '')}")
 PY
