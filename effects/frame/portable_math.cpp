@@ -157,56 +157,6 @@ void SinCosOfRest(Pair r, Pair* sine, Pair* cosine) {
 // 1/3!, 1/5!, ... and 1/2!, 1/4!, ... as doubles, for the series summed in doubles alone.
 double Factorial(int n) { return t::kInverseFactorial[n][0]; }
 
-}  // namespace
-
-bool SinCosQuick(double x, double* sine, double* cosine) {
-    if (!(Magnitude(x) <= 1e5)) {
-        return false;
-    }
-    // r = x − k × π/2: the products with the first two pieces are exact and so are their
-    // differences, kept as pairs; the last two pieces only touch the tail.
-    const double k = NearestWhole(x * t::kTwoOverPi);
-    const Pair a = TwoSum(x, -k * t::kHalfPiPieces[0]);
-    const Pair b = TwoSum(a.head, -k * t::kHalfPiPieces[1]);
-    const Pair r = FastTwoSum(b.head, b.tail + ((a.tail - k * t::kHalfPiPieces[2]) - k * t::kHalfPiPieces[3]));
-    if (Magnitude(r.head) < 0x1p-10) {
-        return false;  // near a multiple of π/2, where the rest has lost too many bits
-    }
-    // r = j / 64 + u, u = uh + ul with |u| ≤ 1/128 (uh exact); sin u − u and cos u − 1 of uh.
-    const double whole = NearestWhole(r.head * 64.0);
-    const double uh = r.head - whole / 64.0;
-    const double ul = r.tail;
-    const double v = uh * uh;
-    const double cross = ul * uh;  // cos u = 1 + cu − ul uh, sin u = uh + ul + su, to 2^-100
-    const double su = uh * v * (-Factorial(3) + v * (Factorial(5) + v * (-Factorial(7) + v * Factorial(9))));
-    const double cu = v * (-Factorial(2) + v * (Factorial(4) + v * (-Factorial(6) + v * Factorial(8))));
-    const double(&entry)[4] = t::kSinCos[int(Magnitude(whole))];
-    const double sh = whole < 0.0 ? -entry[0] : entry[0], sl = whole < 0.0 ? -entry[1] : entry[1];
-    const double ch = entry[2], cl = entry[3];
-    // sin r = Sj cos u + Cj sin u and cos r = Cj cos u − Sj sin u: the leading products and sums
-    // exact, the small terms rounded to within about 2^-70 together (16 times less than the margin).
-    const Pair ps = TwoProduct(ch, uh), pc = TwoProduct(-sh, uh);
-    const Pair ms = TwoSum(sh, ps.head), mc = TwoSum(ch, pc.head);
-    const Pair s = FastTwoSum(
-        ms.head, ms.tail + ((((ps.tail + sl) + (ch * ul + cl * uh - sh * cross)) + ch * su) + sh * cu));
-    const Pair c = FastTwoSum(
-        mc.head, mc.tail + ((((pc.tail + cl) - (sh * ul + sl * uh + ch * cross)) - sh * su) + ch * cu));
-    // Each value is kept only when its rounding cannot move within the margin of error.
-    const auto decided = [](Pair value) {
-        const double margin = 0x1p-66 + 0x1p-61 * Magnitude(value.head);
-        return value.head + (value.tail + margin) == value.head + (value.tail - margin);
-    };
-    if (!decided(s) || !decided(c)) {
-        return false;
-    }
-    const double byQuadrant[4][2] = {{s.head, c.head}, {c.head, -s.head}, {-s.head, -c.head}, {-c.head, s.head}};
-    *sine = byQuadrant[QuarterTurns(k)][0];
-    *cosine = byQuadrant[QuarterTurns(k)][1];
-    return true;
-}
-
-namespace {
-
 // atan(num / den) for num, den ≥ 0 not both 0: the quotient (or its inverse, from π/2) below 1,
 // then atan(c) + atan((q − c) / (1 + q c)) with c = j / 64, whose series ends at the 16th power.
 Pair AtanOfQuotient(Pair num, Pair den) {
@@ -221,6 +171,51 @@ Pair AtanOfQuotient(Pair num, Pair den) {
 }
 
 double WithSign(double magnitude, bool negative) { return negative ? -magnitude : magnitude; }
+
+// True when the rounding of head + tail cannot move within the quick forms' margin of error: at
+// least 16 times what they carry, 2^-61 of the value plus `absolute`.
+bool RoundingSure(Pair value, double absolute) {
+    const double margin = absolute + 0x1p-61 * Magnitude(value.head);
+    return value.head + (value.tail + margin) == value.head + (value.tail - margin);
+}
+
+// atan(num / den) for positive pairs as AtanOfQuotient, in doubles with one correction term; the
+// series' cube and beyond (below 2^-22 of the quotient) in doubles alone. False where the
+// rounding is not sure.
+bool AtanOfQuotientQuick(Pair num, Pair den, double* angle) {
+    const bool inverted = num.head > den.head;
+    const Pair n = inverted ? den : num, d = inverted ? num : den;
+    const double qh = n.head / d.head;
+    const Pair back = TwoProduct(qh, d.head);
+    const double qt = ((((n.head - back.head) - back.tail) + n.tail) - qh * d.tail) / d.head;
+    // u = (q − c) / (1 + q c), c = j / 64: q − c exact in its head, 1 + q c a pair.
+    const double whole = NearestWhole(qh * 64.0);
+    const double c = whole / 64.0;
+    const Pair above = TwoSum(qh - c, qt);
+    const Pair qc = TwoProduct(qh, c);
+    const Pair one = TwoSum(1.0, qc.head);
+    const double belowTail = one.tail + (qc.tail + qt * c);
+    const double uh = above.head / one.head;
+    const Pair uBack = TwoProduct(uh, one.head);
+    const double ut = ((((above.head - uBack.head) - uBack.tail) + above.tail) - uh * belowTail) / one.head;
+    const double v = uh * uh;
+    const auto inverse = [](int n) { return t::kInverse[n][0]; };
+    const double series =
+        uh * v * (-inverse(3) + v * (inverse(5) + v * (-inverse(7) + v * (inverse(9) - v * inverse(11)))));
+    const double(&entry)[2] = t::kAtan[int(whole)];
+    const Pair m = TwoSum(entry[0], uh);
+    Pair result = FastTwoSum(m.head, m.tail + ((entry[1] + ut) + series));
+    if (inverted) {
+        const Pair r = TwoSum(t::kHalfPi[0], -result.head);
+        result = FastTwoSum(r.head, r.tail + (t::kHalfPi[1] - result.tail));
+    }
+    *angle = result.head;
+    return RoundingSure(result, 0.0);  // its errors, below 2^-74 beyond j = 0, scale with u there
+}
+
+// cos(asin a) = sqrt((1 − a)(1 + a)) for 0 < a < 1, the product exact as a pair.
+Pair CosineOfArcsine(double a) { return SquareRoot(TwoSum(1.0, -a) * TwoSum(1.0, a)); }
+
 
 // sin and cos of what is left of x after the reduction, and its quadrant.
 struct Quadrant {
@@ -254,6 +249,47 @@ double NotAnAngle(double x) { return x != x ? x + x : std::numeric_limits<double
 }  // namespace
 
 double Sqrt(double x) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_set_sd(x), _mm_set_sd(x))); }
+
+bool SinCosQuick(double x, double* sine, double* cosine) {
+    if (!(Magnitude(x) <= 1e5)) {
+        return false;
+    }
+    // r = x − k × π/2: the products with the first two pieces are exact and so are their
+    // differences, kept as pairs; the last two pieces only touch the tail.
+    const double k = NearestWhole(x * t::kTwoOverPi);
+    const Pair a = TwoSum(x, -k * t::kHalfPiPieces[0]);
+    const Pair b = TwoSum(a.head, -k * t::kHalfPiPieces[1]);
+    const Pair r = FastTwoSum(b.head, b.tail + ((a.tail - k * t::kHalfPiPieces[2]) - k * t::kHalfPiPieces[3]));
+    if (Magnitude(r.head) < 0x1p-10) {
+        return false;  // near a multiple of π/2, where the rest has lost too many bits
+    }
+    // r = j / 64 + u, u = uh + ul with |u| ≤ 1/128 (uh exact); sin u − u and cos u − 1 of uh.
+    const double whole = NearestWhole(r.head * 64.0);
+    const double uh = r.head - whole / 64.0;
+    const double ul = r.tail;
+    const double v = uh * uh;
+    const double cross = ul * uh;  // cos u = 1 + cu − ul uh, sin u = uh + ul + su, to 2^-100
+    const double su = uh * v * (-Factorial(3) + v * (Factorial(5) + v * (-Factorial(7) + v * Factorial(9))));
+    const double cu = v * (-Factorial(2) + v * (Factorial(4) + v * (-Factorial(6) + v * Factorial(8))));
+    const double(&entry)[4] = t::kSinCos[int(Magnitude(whole))];
+    const double sh = whole < 0.0 ? -entry[0] : entry[0], sl = whole < 0.0 ? -entry[1] : entry[1];
+    const double ch = entry[2], cl = entry[3];
+    // sin r = Sj cos u + Cj sin u and cos r = Cj cos u − Sj sin u: the leading products and sums
+    // exact, the small terms rounded to within about 2^-70 together (16 times less than the margin).
+    const Pair ps = TwoProduct(ch, uh), pc = TwoProduct(-sh, uh);
+    const Pair ms = TwoSum(sh, ps.head), mc = TwoSum(ch, pc.head);
+    const Pair s = FastTwoSum(
+        ms.head, ms.tail + ((((ps.tail + sl) + (ch * ul + cl * uh - sh * cross)) + ch * su) + sh * cu));
+    const Pair c = FastTwoSum(
+        mc.head, mc.tail + ((((pc.tail + cl) - (sh * ul + sl * uh + ch * cross)) - sh * su) + ch * cu));
+    if (!RoundingSure(s, 0x1p-66) || !RoundingSure(c, 0x1p-66)) {
+        return false;
+    }
+    const double byQuadrant[4][2] = {{s.head, c.head}, {c.head, -s.head}, {-s.head, -c.head}, {-c.head, s.head}};
+    *sine = byQuadrant[QuarterTurns(k)][0];
+    *cosine = byQuadrant[QuarterTurns(k)][1];
+    return true;
+}
 
 void SinCosReference(double x, double* sine, double* cosine) {
     if (x == 0.0 || !Finite(x)) {
@@ -292,7 +328,16 @@ double Tan(double x) {
     return q.quadrant % 2 == 0 ? (q.sine / q.cosine).head : -(q.cosine / q.sine).head;
 }
 
-double Asin(double x) {
+bool AsinQuick(double x, double* angle) {
+    const double a = Magnitude(x);
+    if (!(a >= 0x1p-30 && a < 1.0) || !AtanOfQuotientQuick(Of(a), CosineOfArcsine(a), angle)) {
+        return false;
+    }
+    *angle = WithSign(*angle, x < 0.0);
+    return true;
+}
+
+double AsinReference(double x) {
     if (x == 0.0 || x != x) {
         return x + x;
     }
@@ -303,12 +348,24 @@ double Asin(double x) {
     if (a == 1.0) {
         return WithSign(t::kHalfPi[0], x < 0.0);
     }
-    // asin a = atan(a / sqrt((1 − a)(1 + a))), the product exact as a pair.
-    const Pair cosine = SquareRoot(TwoSum(1.0, -a) * TwoSum(1.0, a));
-    return WithSign(AtanOfQuotient(Of(a), cosine).head, x < 0.0);
+    return WithSign(AtanOfQuotient(Of(a), CosineOfArcsine(a)).head, x < 0.0);
 }
 
-double Atan(double x) {
+double Asin(double x) {
+    double angle;
+    return AsinQuick(x, &angle) ? angle : AsinReference(x);
+}
+
+bool AtanQuick(double x, double* angle) {
+    const double a = Magnitude(x);
+    if (!(a >= 0x1p-30 && a <= 0x1p60) || !AtanOfQuotientQuick(Of(a), Of(1.0), angle)) {
+        return false;
+    }
+    *angle = WithSign(*angle, x < 0.0);
+    return true;
+}
+
+double AtanReference(double x) {
     if (x == 0.0 || x != x) {
         return x + x;
     }
@@ -318,6 +375,11 @@ double Atan(double x) {
         return WithSign(t::kHalfPi[0], x < 0.0);
     }
     return WithSign(AtanOfQuotient(Of(a), Of(1.0)).head, x < 0.0);
+}
+
+double Atan(double x) {
+    double angle;
+    return AtanQuick(x, &angle) ? angle : AtanReference(x);
 }
 
 }  // namespace vimo::portable

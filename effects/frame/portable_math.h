@@ -17,11 +17,16 @@ double Cos(double x);
 double Tan(double x);
 // Both of one angle for the price of one.
 void SinCos(double x, double* sine, double* cosine);
-// The two ways SinCos takes, for the test that compares them: first in doubles with one
-// correction term, which gives up (false) where it cannot be sure of the rounding, beyond 1e5 and
-// near multiples of π/2; then in pairs.
+// The two ways each of these takes, for the test that compares them: first in doubles with one
+// correction term, which gives up (false) where it cannot be sure of the rounding, and for the
+// sine and cosine beyond 1e5 and near multiples of π/2, for the others below 2^-30 and (the
+// arctangent) beyond 2^60; then in pairs.
 bool SinCosQuick(double x, double* sine, double* cosine);
 void SinCosReference(double x, double* sine, double* cosine);
+bool AsinQuick(double x, double* angle);
+double AsinReference(double x);
+bool AtanQuick(double x, double* angle);
+double AtanReference(double x);
 // For x in −1..1; NaN outside.
 double Asin(double x);
 double Atan(double x);

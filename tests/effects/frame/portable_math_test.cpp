@@ -189,6 +189,58 @@ TEST(PortableMath, SinCosQuickGivesWhatThePairsGive) {
     }
 }
 
+struct QuickSweep {
+    const char* name;
+    bool (*quick)(double, double*);
+    double (*reference)(double);
+    double low, high;
+};
+
+// The same for the arcsine and arctangent, over random inputs and over the arcsines the direct
+// rotation takes: a corner's y over its distance from the centre.
+TEST(PortableMath, AsinAndAtanQuickGiveWhatThePairsGive) {
+    const QuickSweep sweeps[] = {
+        {"asin", AsinQuick, AsinReference, -1.0, 1.0},     {"asin", AsinQuick, AsinReference, 0.999, 1.0},
+        {"asin", AsinQuick, AsinReference, -1e-3, 1e-3},   {"atan", AtanQuick, AtanReference, -3.0, 3.0},
+        {"atan", AtanQuick, AtanReference, -1e6, 1e6},
+    };
+    std::mt19937_64 random(21);
+    const auto check = [](const QuickSweep& sweep, double x, int* taken) {
+        double quick;
+        if (!sweep.quick(x, &quick)) {
+            return;
+        }
+        ++*taken;
+        EXPECT_EQ(quick, sweep.reference(x)) << sweep.name << "(" << std::hexfloat << x << ")";
+    };
+    for (const QuickSweep& sweep : sweeps) {
+        std::uniform_real_distribution<double> input(sweep.low, sweep.high);
+        constexpr int kInputs = 50000;
+        int taken = 0;
+        for (int i = 0; i < kInputs; ++i) {
+            check(sweep, input(random), &taken);
+        }
+        EXPECT_GE(taken, kInputs / 100 * 97) << sweep.name << " over " << sweep.low << ".." << sweep.high;
+    }
+    int taken = 0, corners = 0;
+    for (int64_t x = -2000; x <= 2000; x += 37) {
+        for (int64_t y = -2000; y <= 2000; y += 3) {
+            if (x != 0 || y != 0) {
+                ++corners;
+                check(sweeps[0], double(y) / Sqrt(double(x * x + y * y)), &taken);
+            }
+        }
+    }
+    EXPECT_GE(taken, corners / 100 * 97);
+    double angle;
+    for (const double x : {0.0, -0.0, 1e-10, 1.0, -1.0, 1.5, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(AsinQuick(x, &angle)) << x;
+    }
+    for (const double x : {0.0, 1e-10, 1e20, std::numeric_limits<double>::infinity()}) {
+        EXPECT_FALSE(AtanQuick(x, &angle)) << x;
+    }
+}
+
 // Past the exact reduction the values are no longer the true ones, but each is still a sine and a
 // cosine of one angle.
 TEST(PortableMath, StaysASineAndCosinePastTheExactReduction) {
