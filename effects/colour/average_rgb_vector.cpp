@@ -22,12 +22,18 @@ int32_t Average(const float* base, const float* divisor, const uint8_t* HWY_REST
                 int32_t count) {
     const pairs::D32 d32;
     const hn::Rebind<float, pairs::D32> df;
-    const auto scale = hn::Set(df, 256.0f);
     const auto zero = hn::Zero(d32);
-    // `channel` indexes base and divisor by byte: 0 blue, 1 green, 2 red.
+    // By byte: 0 blue, 1 green, 2 red. C × 256 + base is an integer below 2^24, so forming it in
+    // 32-bit lanes and converting it once gives the blocks' float numerator.
+    pairs::V32 bases[3];
+    hn::Vec<decltype(df)> divisors[3];
+    for (int c = 0; c < 3; ++c) {
+        bases[c] = hn::Set(d32, int32_t(base[c]));
+        divisors[c] = hn::Set(df, divisor[c]);
+    }
     const auto mix = [&](int channel, pairs::V32 value) {
-        const auto numerator = hn::Add(hn::Mul(hn::ConvertTo(df, value), scale), hn::Set(df, base[channel]));
-        return hn::ConvertTo(d32, hn::Div(numerator, hn::Set(df, divisor[channel])));
+        const auto numerator = hn::ConvertTo(df, hn::Add(hn::ShiftLeft<8>(value), bases[channel]));
+        return pairs::Truncate(hn::Div(numerator, divisors[channel]));
     };
     int32_t x = 0;
     for (; count - x >= pairs::kReach<kBytes>; x += int32_t(pairs::kLanes)) {

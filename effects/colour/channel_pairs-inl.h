@@ -53,6 +53,9 @@ HWY_INLINE hn::Vec<D8> PackBytes(hn::Vec<D16> a, hn::Vec<D16> b) {
     return hn::Vec<D8>{VIMO_PAIR_OP(packus_epi16)(a.raw, b.raw)};
 }
 
+// Each float lane truncated toward zero; the lanes lie within the 32-bit range.
+HWY_INLINE V32 Truncate(hn::Vec<hn::Rebind<float, D32>> v) { return V32{VIMO_PAIR_OP(cvttps_epi32)(v.raw)}; }
+
 #undef VIMO_PAIR_OP
 
 // A 16-byte pattern, the same in every block, for TableLookupBytesOr0 (0x80 gives 0).
