@@ -52,6 +52,9 @@ TEST_F(VimoCasesTest, CasesPrintEachCallsOutputsOnOneLine) {
         // Blue 0x25 - 1, red 0x8C + 1; the result's padding byte is the new picture's 0.
         {"pic(24, 1, 1, 1).Vimo_AdjustRGB(nil, 1, 0, -1)", "done | LastError 0 | picture 24 1x1 bytes 24eb8d00 | mask none"},
         {"pic(24, 1, 1, 1).Vimo_GetAverageRGB(nil, ?, ?, ?)", "done | LastError 0 | red = 140 | green = 235 | blue = 37"},
+        // A failed statistics call leaves its ByRef outputs as they were.
+        {"pic(24, 1, 1, 1).Vimo_GetAverageRGB(rect(5, 5, 1, 1), ?, ?, ?)",
+         "failed error 29: Color Error: invalid selection | LastError 29 | red = 0 | green = 0 | blue = 0"},
         {"nopic().Vimo_AdjustRGB(nil, 1, 0, -1)",
          "failed error 2: General Error:\"source\" parameter is nil | LastError 2"},
         {"wontlock(pic(24, 1, 1, 1)).Vimo_AdjustRGB(nil, 1, 0, -1)",

@@ -219,21 +219,22 @@ Outcome Session::run(const rt::Expr& call) {
     const int32_t depthBefore = onPicture ? PictureDepth(picture_) : 0;
     rt::CallResult result = invoke(call, args, &outcome.error);
     outcome.value = result.value;
-    if (result.ok && failed(call.text)) {
-        outcome.status = Outcome::Status::Failed;
-        outcome.error = failure_;
-        return outcome;
-    }
     rt::Declaration declaration;
     if (!result.ok || !rt::ParseDeclaration(result.declaration, &declaration, &outcome.error)) {
         outcome.status = Outcome::Status::Refused;
         if (!result.ok) outcome.error = result.error;
         return outcome;
     }
+    // ByRef values even when the call fails: what a failed call leaves in them is part of its outcome.
     for (size_t i = 0; i < call.args.size(); ++i) {
         if (call.args[i].kind == rt::Expr::Kind::ByRef) {
             outcome.lines.push_back(declaration.parameters[i].name + " = " + args[i].toString());
         }
+    }
+    if (failed(call.text)) {
+        outcome.status = Outcome::Status::Failed;
+        outcome.error = failure_;
+        return outcome;
     }
     if (Lower(declaration.resultType) == "picture") {
         if (result.value.kind == rt::Value::Kind::Object) {

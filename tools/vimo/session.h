@@ -19,7 +19,7 @@ namespace vimo {
 struct Outcome {
     enum class Status { Done, Failed, Refused };
     Status status = Status::Done;
-    std::vector<std::string> lines;  // "name = value", in order
+    std::vector<std::string> lines;  // "name = value", in order (ByRef values kept when Failed)
     std::string error;               // Failed: "error CODE: MESSAGE"; Refused: why
     bool madeSixteenBits = false;    // an indexed or grey picture gave a 16-bit result
     rt::Value value;                 // what the call returned (Nil when it returns nothing)
