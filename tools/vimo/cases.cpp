@@ -154,7 +154,7 @@ public:
             const bool depthKnown = n[0] == 1 || n[0] == 2 || n[0] == 4 || n[0] == 8 || n[0] == 16 || n[0] == 24 ||
                                     n[0] == 32;
             if (!depthKnown || n[1] < 1 || n[2] < 1 || n[1] > INT32_MAX || n[2] > INT32_MAX ||
-                n[4] < 0 || (n[0] <= 8 && n[4] > (int64_t(1) << n[0]))) {
+                n[4] < 0 || n[4] > (n[0] <= 8 ? int64_t(1) << n[0] : 0)) {
                 return Fail(error, "pic(...): no such picture");
             }
             const uint64_t stride = (uint64_t(n[1]) * uint64_t(n[0]) + 31) / 32 * 4;
