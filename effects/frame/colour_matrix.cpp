@@ -104,7 +104,15 @@ REALobject Invert(REALobject, REALobject source) {
 }
 
 void MessageBox(REALobject self) {
-    const auto& m = DataOf(self)->m;
+    // A NaN shows as "nan" whatever its sign bit: glibc would print "-nan" where msvcrt's builds
+    // print "nan", and x86 makes 0 / 0 a NaN with the sign bit set.
+    double m[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const double value = DataOf(self)->m[i][j];
+            m[i][j] = std::isnan(value) ? std::fabs(value) : value;
+        }
+    }
     static const char kFormat[] = "%4.2f  %4.2f  %4.2f\n%4.2f  %4.2f  %4.2f\n%4.2f  %4.2f  %4.2f";
     const auto format = [&](char* buffer, size_t size) {
         return std::snprintf(buffer, size, kFormat, m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0],

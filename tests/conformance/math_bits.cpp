@@ -1,7 +1,8 @@
 // Prints the bits of the floating point the effects decide bytes with, one "name = value" line per
 // input: their own sine, cosine, tangent, arcsine, arctangent and square root, the C library's
-// exact roundings, and the rotations' plans. Built natively and as a Windows program, whose
-// outputs must be equal; the C library's own sine and friends follow under "libm.", not compared.
+// exact roundings and its formatting of doubles, and the rotations' plans. Built natively and as
+// a Windows program, whose outputs must be equal; the C library's own sine and friends follow
+// under "libm.", not compared.
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -112,6 +113,22 @@ void PrintRoundings() {
     }
 }
 
+// The colour matrix's MessageBox text: each element as "%4.2f", ties, halves, the largest and
+// smallest, signed zeros and infinities included. NaNs reach it without their sign (glibc
+// prints "-nan", the DLL's C library "nan").
+void PrintFormats() {
+    const double values[] = {0.125, 0.375, -0.125, 2.675, 1.005, 0.005, 0.015, 0.025, 1e-320, -0.0, 0.0,
+                             99.995, 1e22, 1e300, -1.7976931348623157e308, 123.456, -5.5e-3,
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    int index = 0;
+    for (const double value : values) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%4.2f", value);
+        std::printf("format.%d = [%s]\n", index++, text);
+    }
+}
+
 // The sizes, shears and steps of both rotations for whole and random angles and a few sizes.
 void PrintPlans() {
     struct Size {
@@ -160,6 +177,7 @@ int main(int argc, char** argv) {
     const bool library = argc > 1 && std::strcmp(argv[1], "--library") == 0;
     PrintFunctions(library);
     PrintRoundings();
+    PrintFormats();
     PrintPlans();
     return 0;
 }

@@ -179,6 +179,9 @@ TEST(ColorMatrix, MessageBoxShowsTheNineElements) {
     const Case cases[] = {
         {kIdentity, "1.00  0.00  0.00\n0.00  1.00  0.00\n0.00  0.00  1.00"},
         {{-1.5, 12.25, 0.004, 100, -0.006, 7, 1234.5, 0, 3}, "-1.50  12.25  0.00\n100.00  -0.01  7.00\n1234.50  0.00  3.00"},
+        // Ties rounded to even, a NaN of either sign as "nan" (the 32-bit DLL's C library prints no sign).
+        {{-kNaN, kNaN, kInf, -kInf, -0.0, 0.125, 0.375, 2.675, 99.995},
+         " nan   nan   inf\n-inf  -0.00  0.12\n0.38  2.67  100.00"},
     };
     for (const Case& c : cases) {
         host.clearMessages();
