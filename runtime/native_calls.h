@@ -32,6 +32,10 @@ bool CallNative(REALproc function, const std::vector<NativeType>& types, const s
 // (zeroed before) takes the value to return.
 using NativeHandler = void (*)(void* data, const NativeValue* arguments, NativeValue* result);
 
+// The most parameters a callback takes: its arguments are gathered without allocating, so that
+// nothing can throw into the C frames that call it.
+constexpr size_t kMaxCallbackParameters = 32;
+
 // A C function of a signature known at run time whose calls reach `handler`; released with it.
 class NativeCallback {
 public:
@@ -39,7 +43,7 @@ public:
     virtual REALproc function() const = 0;
 };
 
-// Null when no more callbacks can be made.
+// Null when no more callbacks can be made or there are more than kMaxCallbackParameters.
 std::unique_ptr<NativeCallback> MakeNativeCallback(std::vector<NativeType> parameters, NativeType resultType,
                                                    NativeHandler handler, void* data);
 

@@ -92,7 +92,7 @@ public:
 
     // The handler's answer to a call whose first word is `first` and whose others follow in `rest`.
     NativeValue enter(Word first, va_list rest) const {
-        std::vector<NativeValue> values(parameters_.size());
+        std::array<NativeValue, kMaxCallbackParameters> values;
         bool haveFirst = true;
         const auto next = [&]() -> Word {
             if (haveFirst) {
@@ -192,7 +192,7 @@ bool CallNative(REALproc function, const std::vector<NativeType>& types, const s
 
 std::unique_ptr<NativeCallback> MakeNativeCallback(std::vector<NativeType> parameters, NativeType resultType,
                                                    NativeHandler handler, void* data) {
-    if (parameters.empty() || parameters.front() == NativeType::Double) {
+    if (parameters.empty() || parameters.front() == NativeType::Double || parameters.size() > kMaxCallbackParameters) {
         return nullptr;  // the entries name one first word
     }
     for (size_t slot = 0; slot < kCallbackSlots; ++slot) {

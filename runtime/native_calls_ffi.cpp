@@ -3,6 +3,7 @@
 // integral result as a whole ffi_arg.
 #include <ffi.h>
 
+#include <array>
 #include <cstring>
 
 #include "runtime/native_calls.h"
@@ -23,11 +24,6 @@ ffi_type* FfiType(NativeType type) {
     return &ffi_type_void;
 }
 
-bool PrepareCif(ffi_cif* cif, std::vector<ffi_type*>& types, NativeType resultType) {
-    return ffi_prep_cif(cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types.size()), FfiType(resultType),
-                        types.data()) == FFI_OK;
-}
-
 class FfiCallback final : public NativeCallback {
 public:
     FfiCallback(std::vector<NativeType> parameters, NativeType resultType, NativeHandler handler, void* data)
@@ -44,7 +40,8 @@ public:
         for (NativeType type : parameters_) {
             types_.push_back(FfiType(type));
         }
-        if (!PrepareCif(&cif_, types_, resultType_)) {
+        if (ffi_prep_cif(&cif_, FFI_DEFAULT_ABI, static_cast<unsigned>(types_.size()), FfiType(resultType_),
+                         types_.data()) != FFI_OK) {
             return false;
         }
         closure_ = static_cast<ffi_closure*>(ffi_closure_alloc(sizeof(ffi_closure), &code_));
@@ -59,7 +56,7 @@ private:
     }
 
     void enter(void* result, void** arguments) {
-        std::vector<NativeValue> values(parameters_.size());
+        std::array<NativeValue, kMaxCallbackParameters> values;
         for (size_t i = 0; i < parameters_.size(); ++i) {
             NativeValue& value = values[i];
             switch (parameters_[i]) {
@@ -100,15 +97,19 @@ private:
 
 bool CallNative(REALproc function, const std::vector<NativeType>& types, const std::vector<NativeValue>& arguments,
                 NativeType resultType, NativeValue* result) {
-    std::vector<ffi_type*> ffiTypes;
-    std::vector<NativeValue> copies(arguments);
-    std::vector<void*> values;
+    constexpr size_t kMaxArguments = 64;  // far past any declaration; the call allocates nothing
+    std::array<ffi_type*, kMaxArguments> ffiTypes;
+    std::array<void*, kMaxArguments> values;
+    if (types.size() != arguments.size() || types.size() > kMaxArguments) {
+        return false;
+    }
     for (size_t i = 0; i < types.size(); ++i) {
-        ffiTypes.push_back(FfiType(types[i]));
-        values.push_back(&copies[i]);  // every member starts at the union's address
+        ffiTypes[i] = FfiType(types[i]);
+        values[i] = const_cast<NativeValue*>(&arguments[i]);  // read only; every member starts at the union's address
     }
     ffi_cif cif;
-    if (types.size() != arguments.size() || !PrepareCif(&cif, ffiTypes, resultType)) {
+    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(types.size()), FfiType(resultType), ffiTypes.data()) !=
+        FFI_OK) {
         return false;
     }
     union {
@@ -132,6 +133,9 @@ bool CallNative(REALproc function, const std::vector<NativeType>& types, const s
 
 std::unique_ptr<NativeCallback> MakeNativeCallback(std::vector<NativeType> parameters, NativeType resultType,
                                                    NativeHandler handler, void* data) {
+    if (parameters.size() > kMaxCallbackParameters) {
+        return nullptr;
+    }
     auto callback = std::make_unique<FfiCallback>(std::move(parameters), resultType, handler, data);
     if (!callback->prepare()) {
         return nullptr;

@@ -249,6 +249,30 @@ void CheckCallbacks() {
     CheckCallback("Colour", 0xFFFFFFFFu, instance, 0x00ABCDEFu);
     CheckCallback("Count", kMin, instance, 1.5, int32_t(7), 2.5, false, static_cast<void*>(g_base + 60));
     CheckCallback("Pick", static_cast<void*>(g_base + 33), instance, true, 0.75, uint32_t(5));
+    // Past the most parameters no callback is made.
+    Recording unused;
+    const bool refused = rt::MakeNativeCallback(std::vector<NativeType>(rt::kMaxCallbackParameters + 1, NativeType::Int32),
+                                                NativeType::Void, &Record, &unused) == nullptr;
+    Report(std::string("callback of ") + std::to_string(rt::kMaxCallbackParameters + 1) + " parameters: " +
+               (refused ? "refused" : "made"),
+           refused);
+    // The word shim's callbacks come from a pool: when it is spent no more are made, and a
+    // callback released gives its place to a new one.
+    if (std::strcmp(rt::NativeCallPath(), "cdecl words") == 0) {
+        std::vector<std::unique_ptr<rt::NativeCallback>> pool;
+        while (pool.size() < 1000) {
+            auto callback = rt::MakeNativeCallback({NativeType::Pointer}, NativeType::Void, &Record, &unused);
+            if (callback == nullptr) break;
+            pool.push_back(std::move(callback));
+        }
+        pool.erase(pool.begin() + 7);
+        auto again = rt::MakeNativeCallback({NativeType::Pointer}, NativeType::Void, &Record, &unused);
+        if (pool.size() != 255 || again == nullptr) {
+            std::printf("the callback pool held %zu and gave %s after a release\n", pool.size() + 1,
+                        again == nullptr ? "none" : "one");
+            ++g_failures;
+        }
+    }
     // Many callbacks alive at once each reach their own handler.
     Recording first, second;
     first.count = second.count = 2;
