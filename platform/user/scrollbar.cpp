@@ -151,15 +151,19 @@ void Triangle(const Painter& painter, const Box& box, Direction direction, COLOR
     }
 }
 
-// A raised button: face, light outer and inner top-left edges, dark bottom-right edges.
-void Button(const Painter& painter, const Box& box, bool pushed) {
+// A raised button: face, light outer and inner top-left edges, dark bottom-right edges. A soft
+// one (DrawFrameControl's push button, which an arrow of a disabled bar is) has the highlight
+// outside the light; the plain raised edge has the light outside.
+void Button(const Painter& painter, const Box& box, bool pushed, bool soft) {
     painter.Fill(box, GetSysColor(COLOR_BTNFACE));
     if (pushed) {
         painter.Frame(box, GetSysColor(COLOR_BTNSHADOW));
         return;
     }
-    painter.Edge(box, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
-    painter.Edge(Box{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, GetSysColor(COLOR_3DHILIGHT),
+    const COLORREF light = GetSysColor(COLOR_3DLIGHT);
+    const COLORREF highlight = GetSysColor(COLOR_3DHILIGHT);
+    painter.Edge(box, soft ? highlight : light, GetSysColor(COLOR_3DDKSHADOW));
+    painter.Edge(Box{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1}, soft ? light : highlight,
                  GetSysColor(COLOR_BTNSHADOW));
 }
 
@@ -202,7 +206,7 @@ void Paint(HWND handle) {
                     painter.Fill(Span(*window, g.thumbStart + g.thumbLength, g.TrackEnd(), g.thickness),
                                  GetSysColor(COLOR_3DDKSHADOW));
                 }
-                Button(painter, Span(*window, g.thumbStart, g.thumbStart + g.thumbLength, g.thickness), false);
+                Button(painter, Span(*window, g.thumbStart, g.thumbStart + g.thumbLength, g.thickness), false, false);
             }
             const Part ends[2] = {Part::LineUp, Part::LineDown};
             for (const Part end : ends) {
@@ -213,7 +217,7 @@ void Paint(HWND handle) {
                     continue;
                 }
                 const bool pushed = pressed && state.pressed == end;
-                Button(painter, box, pushed);
+                Button(painter, box, pushed, !enabled);
                 const Direction direction = vertical ? (first ? Direction::Up : Direction::Down)
                                                      : (first ? Direction::Left : Direction::Right);
                 const int64_t shift = pushed ? 1 : 0;

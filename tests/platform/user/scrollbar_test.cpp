@@ -339,6 +339,9 @@ TEST_F(ScrollBars, TheBarDrawsArrowsTrackAndThumb) {
     // The up arrow: four rows from y 6, one pixel wide at the tip, seven at the base.
     EXPECT_EQ(picture.At(8, 6), text);
     EXPECT_EQ(picture.At(7, 6), face);
+    // An arrow of an enabled bar: the light outside the highlight at its top-left.
+    EXPECT_EQ(picture.At(0, 0), Xrgb(GetSysColor(COLOR_3DLIGHT)));
+    EXPECT_EQ(picture.At(1, 1), highlight);
     EXPECT_EQ(picture.At(5, 9), text);
     EXPECT_EQ(picture.At(11, 9), text);
     EXPECT_EQ(picture.At(8, 109), text);  // the down arrow's tip: rows 106..109
@@ -356,6 +359,10 @@ TEST_F(ScrollBars, TheBarDrawsArrowsTrackAndThumb) {
     EXPECT_EQ(picture.At(8, 91), highlight);
     EXPECT_EQ(picture.At(8, 6), Xrgb(GetSysColor(COLOR_GRAYTEXT)));
     EXPECT_EQ(picture.At(9, 10), Xrgb(GetSysColor(COLOR_3DHILIGHT)));  // the embossed shadow
+    // A disabled bar's arrows are soft push buttons: the highlight outside the light.
+    EXPECT_EQ(picture.At(0, 0), highlight);
+    EXPECT_EQ(picture.At(1, 1), Xrgb(GetSysColor(COLOR_3DLIGHT)));
+    EXPECT_EQ(picture.At(0, 100), highlight);  // the down arrow's top-left
 }
 
 // A bar too short for two full arrows and a track of 4 keeps that track and shares the rest: 28
