@@ -31,7 +31,7 @@ std::vector<uint8_t> WindowDib(HWND window) {
     LONG width = 0;
     LONG height = 0;
     if (!IsWindow(window)) return {};
-    PaintScrollBars(window);
+    PaintSystemParts(window);
     if (!PlatformWindowPicture(window, nullptr, 0, &width, &height) || width <= 0 || height <= 0) return {};
     std::vector<DWORD> pixels(size_t(width) * size_t(height));
     if (!PlatformWindowPicture(window, pixels.data(), pixels.size(), &width, &height)) return {};

@@ -1,5 +1,5 @@
 // What the tool asks of the system under the grid: the settings a host would find, the time a
-// script waits, scroll-bar messages and drawing, and the plug-ins' file names. One source per
+// script waits, scroll-bar messages, the system's own drawing, and the plug-ins' file names. One source per
 // system: system_platform.cpp over the project's platform (whose settings stand in for what a
 // real system decides), system_win32.cpp over Windows itself.
 #pragma once
@@ -29,8 +29,9 @@ LRESULT SendScroll(HWND parent, bool vertical, int code, int trackPos);
 // executable when it is there, else `built`.
 std::string PluginFile(const std::string& name, const char* built);
 
-// Brings the drawing of the window's visible scroll bars up to date, so that a picture of the
-// window shows them as they stand (nothing else is repainted: a control's drawing stays).
-void PaintScrollBars(HWND window);
+// Brings what the system draws in a host window up to date before a picture of it: the
+// window's own background where a moved control uncovered it, and its visible scroll bars.
+// Nothing a control drew is repainted.
+void PaintSystemParts(HWND window);
 
 }  // namespace tabulon_tool

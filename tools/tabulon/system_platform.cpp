@@ -38,7 +38,8 @@ std::string PluginFile(const std::string& name, const char* built) {
     return built;
 }
 
-// The platform's scroll bars draw themselves at every change.
-void PaintScrollBars(HWND) {}
+// The platform keeps each window's own pixels apart, so what a moved child uncovers shows its
+// parent's own drawing at once, and its scroll bars draw themselves at every change.
+void PaintSystemParts(HWND) {}
 
 }  // namespace tabulon_tool

@@ -67,6 +67,11 @@ std::string PluginFile(const std::string& name, const char* built) {
     return built;
 }
 
-void PaintScrollBars(HWND window) { EnumChildWindows(window, &PaintScrollBar, 0); }
+// The host window's own background is erased where no child covers it (the window clips its
+// children), as a host repaints what a moved control uncovered; then the scroll bars paint.
+void PaintSystemParts(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_NOCHILDREN);
+    EnumChildWindows(window, &PaintScrollBar, 0);
+}
 
 }  // namespace tabulon_tool
