@@ -4,6 +4,7 @@
 // their reader and must visit the same colours.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "effects/pictures/codecs.h"
@@ -38,9 +39,15 @@ void ScanLoop(const LockedPicture& source, const Selection& selection, Visitor& 
     static_assert(runs == kOwnsRun<Visitor>, "a visitor's own run and its kOwnRun flag must come together");
     if constexpr (kOwnsRun<Visitor> && kVisitsRowsInAnyOrder<Visitor>) {
         // Bottom to top is the bitmap's memory order, which the processor's prefetch follows
-        // best: rows walked against it start each one with a wait for memory.
-        for (int32_t y = selection.bottom; y >= selection.top; --y) {
-            visit.template Run<F>(source.RowAddress(y), selection.left, selection.right);
+        // best: rows walked against it start each one with a wait for memory. Whole rows without
+        // padding lie end to end, so up to 2^24 pixels of them go as one run.
+        const int32_t width = selection.right - selection.left + 1;
+        const bool endToEnd = width == source.width() && int64_t(width) * F::kBytes == source.stride();
+        const int32_t rowsPerRun = endToEnd ? std::max<int32_t>(1, (int32_t(1) << 24) / width) : 1;
+        for (int32_t y = selection.bottom; y >= selection.top;) {
+            const int32_t rows = std::min(rowsPerRun, y - selection.top + 1);
+            visit.template Run<F>(source.RowAddress(y), selection.left, selection.left + rows * width - 1);
+            y -= rows;
         }
         return;
     }
