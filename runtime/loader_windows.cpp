@@ -29,6 +29,25 @@ std::string Utf8(const std::wstring& wide) {
     return utf8;
 }
 
+// The system's text for an error code about `path` (its "%1"), with the code itself.
+std::string ErrorText(DWORD code, const std::string& path) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = length != 0 && text != nullptr ? std::wstring(text, length) : std::wstring();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
+        message.pop_back();
+    }
+    std::string utf8 = Utf8(message);
+    for (size_t at = utf8.find("%1"); at != std::string::npos; at = utf8.find("%1", at + path.size())) {
+        utf8.replace(at, 2, path);
+    }
+    const std::string number = "Windows error " + std::to_string(code);
+    return utf8.empty() ? number : utf8 + " (" + number + ")";
+}
+
 }  // namespace
 
 bool Host::load(const std::string& path, std::string* error) {
@@ -36,7 +55,7 @@ bool Host::load(const std::string& path, std::string* error) {
     HMODULE library = LoadLibraryW(Wide(path).c_str());
     if (library == nullptr) {
         if (error != nullptr) {
-            *error = "cannot load " + path + ": Windows error " + std::to_string(GetLastError());
+            *error = "cannot load " + path + ": " + ErrorText(GetLastError(), path);
         }
         return false;
     }

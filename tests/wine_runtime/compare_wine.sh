@@ -2,9 +2,10 @@
 # Runs the runtime's Windows build under 32-bit Wine beside the native one and compares them
 # byte for byte: the native-call check (libffi here, the cdecl word shim there; each side must
 # report its own path), the runtime check (picture graphics, refused locks, number text), then
-# every vimo command line of CALLS_FILE in a fresh folder of samples
-# (standard output, standard error, exit status and every file made). Last, vimo.exe must refuse
-# PNG and JPEG with its message. Exit status 77 (skipped) where Wine or the cross compiler is missing.
+# every vimo command line of CALLS_FILE in a fresh folder of samples (standard output, standard
+# error, exit status and every file made). Last, vimo.exe must refuse PNG and JPEG with its
+# message and name why a plug-in does not load. Exit status 77 (skipped) where Wine or the
+# cross compiler is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 usage="usage: compare_wine.sh BUILD_DIR NATIVE_CONFORMANCE NATIVE_CALLS_CHECK NATIVE_RUNTIME_CHECK NATIVE_VIMO CALLS_FILE"
@@ -85,5 +86,10 @@ for output in out.png out.jpg; do
     [[ $rc == 2 && "$message" == *"is not supported by this build of the host (it reads and writes BMP only)"* ]] ||
         fail "vimo.exe -o $output: status $rc, $message"
 done
+# A plug-in that cannot be loaded is named with the system's reason.
+rc=0
+message=$(cd "$work/samples" && wine "$exe" --plugin absent.dll s24.bmp -o out.bmp 2>&1 >/dev/null) || rc=$?
+[[ $rc == 2 && "$message" == "vimo: cannot load absent.dll: "*"(Windows error 126)"* ]] ||
+    fail "vimo.exe --plugin absent.dll: status $rc, $message"
 wineserver -w
 exit $status
