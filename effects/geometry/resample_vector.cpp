@@ -1,11 +1,11 @@
 // The row resampling's vector loops, compiled once for each of Highway's targets. A vector of
 // destination pixels reads its taps' source pixels from up to three vectors of source words
 // loaded side by side (a lane lookup in each, the right one chosen by lane); the three channels
-// are weighed and summed in 32-bit lanes (at most 255 × 32768), and each sum divided by the span
-// as a float quotient truncated. The quotient is exact: n < 2^24 and d ≤ 2^15 are exact floats,
-// a true n / d that is no integer lies at least 1/d ≥ 2^-15 below the next one, and below 256 a
-// float's rounding error is at most 2^-17. 24-bit rows are widened to words by lane and byte
-// lookups first.
+// are weighed and summed in 32-bit lanes (at most 255 × 32768), and each sum divided by the span:
+// a power of two by a shift, any other as a float quotient truncated. That quotient is exact:
+// n < 2^24 and d ≤ 2^15 are exact floats, a true n / d that is no integer lies at least
+// 1/d ≥ 2^-15 below the next one, and below 256 a float's rounding error is at most 2^-17. 24-bit
+// rows are widened to words by lane and byte lookups first.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/resample_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -35,7 +35,16 @@ int32_t Resample(const ResampleTaps& taps, const uint32_t* HWY_RESTRICT words, i
     const auto low = hn::Set(d, 255);
     const auto lane = hn::Set(di, n - 1);
     const auto span = hn::Set(df, float(taps.span));
+    // A span of a power of two (32768 whenever the widths' ratio divides evenly) is a shift.
+    int shift = 0;
+    while ((1 << shift) < taps.span) {
+        ++shift;
+    }
+    const bool shifts = (1 << shift) == taps.span;
     auto quotient = [&](hn::Vec<decltype(d)> sum) {
+        if (shifts) {
+            return hn::BitCast(di, hn::ShiftRightSame(sum, shift));
+        }
         return hn::ConvertTo(di, hn::Div(hn::ConvertTo(df, hn::BitCast(di, sum)), span));
     };
     const int32_t* const lastTap = taps.indices + ptrdiff_t(taps.taps - 1) * taps.width;

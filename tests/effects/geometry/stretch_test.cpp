@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <random>
 
 #include "effects/geometry/stretch.h"
@@ -238,13 +239,20 @@ TEST(ResampleRows, VectorLoopsMatchTheCodecLoop) {
                 const rt::ObjectRef picture = fxtest::RandomPicture(t.sourceWidth, h, bits, rng);
                 LockedPicture source;
                 ASSERT_TRUE(source.Lock(picture.get()));
-                const std::string what = std::string(vimo::VectorLevelName(level)) + " " + std::to_string(bits) +
-                                         " bits " + std::to_string(t.sourceWidth) + " -> " +
-                                         std::to_string(t.destinationWidth);
-                fxtest::ExpectSameResult(
-                    t.destinationWidth, h, bits, t.vector ? fxtest::TypedPathAt(level) : vimo::LoopPath::Formats,
-                    [&](const LockedPicture& d) { vimo::ResampleRows(source, d); },
-                    [&](const LockedPicture& d) { vimo::ResampleRowsReference(source, d); }, what);
+                for (bool white : {false, true}) {
+                    // A white source sums every channel to exactly 255 × span: a quotient rounded
+                    // below it would show.
+                    for (int32_t y = 0; y < h && white; ++y) {
+                        std::memset(source.RowAddress(y), 0xFF, size_t(source.stride()));
+                    }
+                    const std::string what = std::string(vimo::VectorLevelName(level)) + " " +
+                                             std::to_string(bits) + " bits " + std::to_string(t.sourceWidth) +
+                                             " -> " + std::to_string(t.destinationWidth) + (white ? " white" : "");
+                    fxtest::ExpectSameResult(
+                        t.destinationWidth, h, bits, t.vector ? fxtest::TypedPathAt(level) : vimo::LoopPath::Formats,
+                        [&](const LockedPicture& d) { vimo::ResampleRows(source, d); },
+                        [&](const LockedPicture& d) { vimo::ResampleRowsReference(source, d); }, what);
+                }
             }
         }
     });
