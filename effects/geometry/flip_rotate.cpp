@@ -15,6 +15,7 @@
 
 #ifdef VIMO_HAVE_HWY
 #include "effects/geometry/mirror_vector.h"
+#include "effects/geometry/turn_vector.h"
 #endif
 
 namespace vimo {
@@ -127,6 +128,12 @@ void TurnInBlocks(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, const
     const int32_t width = destination.width() & ~3;
     const int32_t height = destination.height() & ~3;
     const ptrdiff_t outStep = destination.height() > 1 ? destination.RowAddress(1) - destination.RowAddress(0) : 0;
+#ifdef VIMO_HAVE_HWY
+    if (kBytes == 3 && VectorLevelInUse() != VectorLevel::kSse2) {
+        TurnBlocks24Vector(origin, stepX, stepY, destination.RowAddress(0), outStep, width, height, kBlockTile);
+        return;
+    }
+#endif
     auto blocks = [&]<bool kBackwards>(std::bool_constant<kBackwards>) {
         for (int32_t top = 0; top < height; top += kBlockTile) {
             const int32_t bottom = std::min(height, top + kBlockTile);

@@ -121,7 +121,7 @@ TEST(FlipRotate, AcceleratedOverloadIsTheSame) {
 }
 
 TEST(CopyOriented, FormatLoopsMatchTheCodecLoop) {
-    // The typed loops are the SSE2 level's; above it mirrored rows of 24 and 32 bits have vector loops.
+    // The typed loops are the SSE2 level's; above it mirrored rows and turns have vector loops.
     vimo::LimitVectorLevel(vimo::VectorLevel::kSse2);
     std::mt19937 rng(11);
     const Orientation all[] = {Orientation::Identity,        Orientation::MirrorHorizontal,
@@ -189,6 +189,33 @@ TEST(CopyOriented, MirroredRowsByVectorsMatchTheCodecLoop) {
                         [&](const LockedPicture& d) { vimo::CopyOriented(source, d, o); },
                         [&](const LockedPicture& d) { vimo::CopyOrientedReference(source, d, o); }, what);
                 }
+            }
+        }
+    });
+}
+
+// Quarter turns of 24-bit pictures, whose 4 x 4 blocks go by vectors, at every level the machine
+// has: sides around a block and a tile of 128, and remainders.
+TEST(CopyOriented, TurnedBlocksByVectorsMatchTheCodecLoop) {
+    struct Shape {
+        int32_t width, height;
+    };
+    const Shape shapes[] = {{4, 4}, {5, 9}, {70, 130}, {129, 65}, {261, 134}};
+    std::mt19937 rng(13);
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        for (const Shape& shape : shapes) {
+            const rt::ObjectRef picture = fxtest::RandomPicture(shape.width, shape.height, 24, rng);
+            LockedPicture source;
+            ASSERT_TRUE(source.Lock(picture.get()));
+            for (Orientation o : {Orientation::RotateClockwise, Orientation::Transverse, Orientation::Transpose,
+                                  Orientation::RotateCounterClockwise}) {
+                const std::string what = std::string(vimo::VectorLevelName(level)) + " " +
+                                         std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                                         " orientation " + std::to_string(int(o));
+                fxtest::ExpectSameResult(
+                    shape.height, shape.width, 24, fxtest::TypedPathAt(level),
+                    [&](const LockedPicture& d) { vimo::CopyOriented(source, d, o); },
+                    [&](const LockedPicture& d) { vimo::CopyOrientedReference(source, d, o); }, what);
             }
         }
     });
