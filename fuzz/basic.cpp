@@ -2,12 +2,11 @@
 // small picture `p`, a rectangle `r` and a colour matrix `m`: nothing may crash, a failure must
 // say why, and every object, string, lock and handle a run takes must be given back.
 #include <cstdint>
-#include <cstdio>
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 
+#include "fuzz/check.h"
 #include "runtime/basic_parser.h"
 #include "runtime/runtime.h"
 #include "tests/support/test_support.h"
@@ -15,13 +14,6 @@
 namespace {
 
 constexpr size_t kStatements = 8;  // lines run per input; the rest is ignored
-
-void Check(bool holds, const std::string& what) {
-    if (!holds) {
-        std::fprintf(stderr, "fuzz_basic: %s\n", what.c_str());
-        std::abort();
-    }
-}
 
 }  // namespace
 

@@ -1,20 +1,12 @@
 // CSV files as anyone may hand tabulon: a file that reads must give fields within their rows,
 // and writing its table back as CSV (every field quoted) must read to the same table.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/check.h"
 #include "tools/tabulon/csv.h"
 
 namespace {
-
-void Check(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "fuzz_csv: %s\n", what);
-        std::abort();
-    }
-}
 
 // Every field quoted, quotes doubled, rows ended by CRLF; false for a row without fields,
 // which no CSV text writes.

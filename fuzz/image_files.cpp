@@ -3,11 +3,10 @@
 // mask, and as JPEG and load back at the same size.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fuzz/check.h"
 #include "runtime/image_files.h"
 #include "runtime/pictures.h"
 #include "runtime/pictures_dib.h"
@@ -15,13 +14,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void Check(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "fuzz_image_files: %s\n", what);
-        std::abort();
-    }
-}
 
 bool Load(const Bytes& file, const rt::LoadOptions& options, Bytes* dib, Bytes* mask) {
     std::string error;

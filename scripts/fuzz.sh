@@ -4,13 +4,13 @@
 # build-fuzz/corpus/TARGET/. An input that crashes a target is kept in build-fuzz/crashes/TARGET/
 # and fails the run. FUZZ_RUNS=N runs N inputs from the seeds alone with a fixed random seed
 # instead, the same inputs on every machine (what CI does).
-# usage: scripts/fuzz.sh [SECONDS] [TARGET ...]     (targets: image_files basic declarations csv)
+# usage: scripts/fuzz.sh [SECONDS] [TARGET ...]     (targets: image_files basic declarations csv tabulon_script)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
 (($#)) && shift
 targets=("$@")
-((${#targets[@]})) || targets=(image_files basic declarations csv)
+((${#targets[@]})) || targets=(image_files basic declarations csv tabulon_script)
 build=${FUZZ_BUILD:-build-fuzz}
 bash scripts/deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_FUZZ=ON >/dev/null

@@ -32,12 +32,12 @@ protected:
     }
     void SetUp() override { tabulon_tool::PrepareSystem(true); }
 
-    static Ran Run(const std::string& script) {
+    static Ran Run(const std::string& script, tabulon_tool::ScriptFiles files = tabulon_tool::ScriptFiles::Open) {
         std::istringstream in(script);
         std::ostringstream out;
         std::ostringstream err;
         Ran ran;
-        ran.status = tabulon_tool::RunScript(in, out, err, "Probe");
+        ran.status = tabulon_tool::RunScript(in, out, err, "Probe", files);
         ran.out = out.str();
         ran.err = err.str();
         return ran;
@@ -135,6 +135,27 @@ TEST_F(ScriptRunner, PaintWaitAndSave) {
         ASSERT_TRUE(rt::DibPixel(dib, x, y, &colour));
         EXPECT_EQ(colour == 0xFF0000u, red) << x << ", " << y;
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A script run with files closed (the fuzz target's) neither writes nor reads one: save and
+// @path fail on their lines, and the rest runs.
+TEST_F(ScriptRunner, FilesClosedRefuseSaveAndPicturePaths) {
+    char pattern[] = "/tmp/tabulon-script-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    const std::string saved = (dir / "saved.png").string();
+    const Ran open = Run("save " + saved + "\n");
+    ASSERT_EQ(open.err, "");
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    const std::string unsaved = (dir / "unsaved.png").string();
+    const Ran closed = Run("save " + unsaved + "\np = @" + saved + "\nprint 1\n", tabulon_tool::ScriptFiles::Closed);
+    EXPECT_EQ(closed.status, 2);
+    EXPECT_EQ(closed.out, "1 = 1\n");
+    EXPECT_EQ(closed.err,
+              "error: line 1: save writes no file in this run\n"
+              "error: line 2: column 5: no picture file is read in this run\n");
+    EXPECT_FALSE(std::filesystem::exists(unsaved));
     std::filesystem::remove_all(dir);
 }
 

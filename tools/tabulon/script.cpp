@@ -93,10 +93,11 @@ constexpr Action kActions[] = {
 
 class Script {
 public:
-    Script(std::ostream& out, std::ostream& err, std::string className)
+    Script(std::ostream& out, std::ostream& err, std::string className, ScriptFiles files)
         : out_(out),
           err_(err),
           className_(std::move(className)),
+          files_(files),
           evaluator_(rt::Evaluator::Client{
               [](const std::string& name, std::vector<rt::Value>& args, rt::Value* result, std::string* error) {
                   rt::CallResult outcome = rt::Host::get().callGlobal(name, args);
@@ -394,6 +395,10 @@ private:
             *error = "expected save PATH";
             return false;
         }
+        if (files_ == ScriptFiles::Closed) {
+            *error = "save writes no file in this run";
+            return false;
+        }
         std::string message;
         if (!SaveWindowPicture(control_->hostWindow(), path, &message)) {
             *error = path + ": " + message;
@@ -428,6 +433,10 @@ private:
     }
 
     bool loadPicture(const std::string& path, rt::Value* result, std::string* error) const {
+        if (files_ == ScriptFiles::Closed) {
+            *error = "no picture file is read in this run";
+            return false;
+        }
         std::vector<uint8_t> dib;
         if (!rt::LoadImageFile(path, rt::LoadOptions{}, &dib, error)) return false;
         rt::ObjectRef picture = rt::Host::get().pictureFromDib(dib);
@@ -442,6 +451,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::string className_;
+    ScriptFiles files_;
     std::map<std::string, rt::Declaration> events_;  // by lower-case name
     std::unique_ptr<rt::Control> control_;
     rt::Value grid_;
@@ -453,8 +463,9 @@ private:
 
 }  // namespace
 
-int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const std::string& className) {
-    Script run(out, err, className);
+int RunScript(std::istream& script, std::ostream& out, std::ostream& err, const std::string& className,
+              ScriptFiles files) {
+    Script run(out, err, className, files);
     std::string error;
     if (!run.start(&error)) {
         err << "error: " << error << "\n";
