@@ -26,6 +26,9 @@ void PlatformSetMemoryReuse(BOOL reuse);
 BOOL PlatformMemoryReuse();
 void PlatformReleaseReusableMemory();
 SIZE_T PlatformReusableBytes();  // bytes of released blocks kept for reuse
+// Whether the block's memory was a released block's (else it is fresh from the system, just
+// cleared by it and, for a large block, still partly in the caches).
+BOOL PlatformGlobalBlockReused(HGLOBAL memory);
 
 // GDI (platform/gdi). Objects made through CreatePen, CreateSolidBrush, CreateRectRgn,
 // CreateCompatibleBitmap and fonts, not yet gone (stock objects are not counted); DCs made

@@ -4,7 +4,11 @@
 #include "runtime/pictures.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/extensions.h"
 #include "runtime/objects.h"
@@ -21,6 +25,7 @@ size_t g_unbalancedUnlocks = 0;
 int g_failCreations = 0;
 int g_creationsBeforeFailing = -1;  // a failPictureCreationAfter fault: creations still let through
 int g_creationsBeforeLockFault = -1;  // a failPictureLockAfter fault: creations still made lockable
+size_t g_streamedFills = 0;
 size_t g_livePictures = 0;
 size_t g_peakLivePictures = 0;
 uint64_t g_livePictureBytes = 0;
@@ -78,6 +83,44 @@ void FillBlankRow(uint8_t* row, const DibLayout& layout) {
     }
 }
 
+// `bytes` from `from` to `to` with streaming stores where the processor has them (16-byte
+// aligned in `to`, the unaligned ends copied plainly); the caller fences once after its rows.
+void StreamCopy(uint8_t* to, const uint8_t* from, size_t bytes) {
+#if defined(__SSE2__)
+    size_t done = std::min(bytes, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16);
+    std::memcpy(to, from, done);
+    for (; bytes - done >= 16; done += 16) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + done),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
+    }
+    std::memcpy(to + done, from + done, bytes - done);
+#else
+    std::memcpy(to, from, bytes);
+#endif
+}
+
+// Every stored row of a new picture blank: the first written, the others copied from it, with
+// streaming stores when the rows are large and their memory was a released block's (memory fresh
+// from the system was just cleared by it, and is filled faster through the caches it sits in).
+void FillBlankRows(uint8_t* rows, const DibLayout& layout, bool reusedMemory) {
+    FillBlankRow(rows, layout);
+    const size_t stride = layout.stride;
+    const bool streamed = reusedMemory && uint64_t(stride) * uint64_t(layout.height) >= kStreamedFillBytes;
+    for (int32_t y = 1; y < layout.height; ++y) {
+        if (streamed) {
+            StreamCopy(rows + size_t(y) * stride, rows, stride);
+        } else {
+            std::memcpy(rows + size_t(y) * stride, rows, stride);
+        }
+    }
+    if (streamed) {
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+        ++g_streamedFills;
+    }
+}
+
 // Whether a picture of `width` x `height` whose DIB has `rows` bytes of rows, `total` in all,
 // may be made: its rows within the limit of one picture, its whole DIB within the room the live
 // pictures leave. A refusal is recorded for TakeRefusedPicture. The sizes are 64-bit, so a
@@ -96,8 +139,8 @@ bool MemoryAllows(const DibLayout& layout) {
     return MemoryAllows(layout.totalBytes - layout.pixelOffset, layout.totalBytes, layout.width, layout.height);
 }
 
-// A picture object around a new handle of `layout.totalBytes`; `fill` writes the whole DIB
-// into the locked block (a reused block holds an earlier picture's bytes).
+// A picture object around a new handle of `layout.totalBytes`; `fill(bytes, reused)` writes the
+// whole DIB into the locked block (a reused block holds an earlier picture's bytes).
 template <typename Fill>
 REALpicture MakePicture(const DibLayout& layout, Fill fill) {
     HGLOBAL dib = GlobalAlloc(GMEM_MOVEABLE, layout.totalBytes);
@@ -111,7 +154,7 @@ REALpicture MakePicture(const DibLayout& layout, Fill fill) {
         GlobalFree(dib);
         return nullptr;
     }
-    fill(bytes);
+    fill(bytes, PlatformGlobalBlockReused(dib) != FALSE);
     GlobalUnlock(dib);
     PictureData* data = static_cast<PictureData*>(BuiltinData(picture));
     data->dib = dib;
@@ -247,13 +290,10 @@ REALpicture CreatePicture(int32_t width, int32_t height, int32_t depth, const st
         !PlanDib(width, height, depth, uint32_t(table.size()), UINT64_MAX, &layout) || CreationRefused()) {
         return nullptr;
     }
-    return MakePicture(layout, [&](uint8_t* dib) {
+    return MakePicture(layout, [&](uint8_t* dib, bool reused) {
         WriteDibHeader(dib, layout);
         WriteDibTable(dib, layout, table);
-        FillBlankRow(dib + layout.pixelOffset, layout);
-        for (int32_t y = 1; y < layout.height; ++y) {
-            std::memcpy(dib + layout.pixelOffset + size_t(y) * layout.stride, dib + layout.pixelOffset, layout.stride);
-        }
+        FillBlankRows(dib + layout.pixelOffset, layout, reused);
     });
 }
 
@@ -262,7 +302,7 @@ REALpicture CreatePictureFromDib(const std::vector<uint8_t>& packedDib) {
     if (!ParseDib(packedDib.data(), packedDib.size(), &layout) || !MemoryAllows(layout) || CreationRefused()) {
         return nullptr;
     }
-    return MakePicture(layout, [&](uint8_t* dib) { std::memcpy(dib, packedDib.data(), layout.totalBytes); });
+    return MakePicture(layout, [&](uint8_t* dib, bool) { std::memcpy(dib, packedDib.data(), layout.totalBytes); });
 }
 
 bool TakeRefusedPicture(RefusedPicture* refused) {
@@ -281,6 +321,8 @@ void SetPictureMemoryLimit(uint64_t bytes) { g_pictureMemoryLimit = bytes; }
 uint64_t PictureMemoryLimit() { return g_pictureMemoryLimit; }
 
 uint64_t LivePictureBytes() { return g_livePictureBytes; }
+
+size_t StreamedPictureFills() { return g_streamedFills; }
 
 size_t UnbalancedPictureUnlocks() { return g_unbalancedUnlocks; }
 

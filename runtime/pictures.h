@@ -42,6 +42,13 @@ void SetPictureMemoryLimit(uint64_t bytes);
 uint64_t PictureMemoryLimit();
 uint64_t LivePictureBytes();
 
+// New pictures whose rows take at least this many bytes, made in a released block's memory, are
+// made white with streaming stores, which pass the caches by: the plug-in that asked for one
+// writes it next, and a fill through the caches would only evict what it reads.
+// StreamedPictureFills counts them since the process began.
+constexpr uint64_t kStreamedFillBytes = uint64_t(8) << 20;
+size_t StreamedPictureFills();
+
 // unlockPictureDescription calls that had no lock to give back, since the process started.
 size_t UnbalancedPictureUnlocks();
 

@@ -43,6 +43,9 @@ extern "C" void PlatformSetGlobalLockRefused(HGLOBAL memory, BOOL refused) {
     }
 }
 
+// The system's heap tells nothing of where a block's memory was: every block counts as fresh.
+extern "C" BOOL PlatformGlobalBlockReused(HGLOBAL) { return FALSE; }
+
 extern "C" BOOL PlatformWindowPicture(HWND window, DWORD* pixels, size_t count, LONG* width, LONG* height) {
     RECT bounds;
     if (!IsWindow(window) || !GetWindowRect(window, &bounds)) {

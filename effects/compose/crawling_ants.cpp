@@ -5,7 +5,6 @@
 #include "effects/frame/routine.h"
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/operation_frame.h"
-#include "effects/pictures/pixel_copy.h"
 
 namespace vimo {
 
@@ -61,6 +60,23 @@ void DrawAnts(const LockedPicture& result, const Selection& s, const AntPattern&
     DrawRow(result, s.bottom, s.left, s.right, b);
 }
 
+void CrawlingAntsLoop(const LockedPicture& source, const LockedPicture& result, const Selection& selection,
+                      const AntPattern& pattern, RowStores stores) {
+    for (int32_t y = 0; y < result.height(); ++y) {
+        CopyRowPixels(source, source.RowAddress(y), 0, result, result.RowAddress(y), 0, result.width(), stores);
+    }
+    FinishRows(stores);
+    DrawAnts(result, selection, pattern);
+}
+
+void CrawlingAntsLoopReference(const LockedPicture& source, const LockedPicture& result, const Selection& selection,
+                               const AntPattern& pattern) {
+    for (int32_t y = 0; y < result.height(); ++y) {
+        CopyPixelsReference(source, source.RowAddress(y), 0, result, result.RowAddress(y), 0, result.width());
+    }
+    DrawAnts(result, selection, pattern);
+}
+
 REALpicture CrawlingAnts(REALpicture sourcePicture, REALobject rectangle, uint32_t antColor, uint32_t shadowColor,
                          int32_t antSize, int32_t antState) {
     LastError = kErrorNone;
@@ -88,8 +104,8 @@ REALpicture CrawlingAnts(REALpicture sourcePicture, REALobject rectangle, uint32
     if (!ok || !LockRaisedResult(result, source)) {
         return nullptr;
     }
-    CopyPicture(source, result);
-    DrawAnts(result, selection, AntPattern{antSize, antState, antColor & 0xFFFFFF, shadowColor & 0xFFFFFF});
+    CrawlingAntsLoop(source, result, selection, AntPattern{antSize, antState, antColor & 0xFFFFFF, shadowColor & 0xFFFFFF},
+                     RowStoresFor(result));
     return result.Detach();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "effects/compose/row_copy.h"
 #include "effects/pictures/locked_picture.h"
 #include "effects/pictures/pixel_loops.h"
 #include "host/plugin_abi.h"
@@ -26,6 +27,13 @@ struct AntPattern {
 // Draws the four edges into `result` in order: top and right with one counter, left and bottom
 // with another, both starting at the state.
 void DrawAnts(const LockedPicture& result, const Selection& selection, const AntPattern& pattern);
+
+// The receiver copied into `result` of its size row by row (CopyRowPixels with `stores`), then
+// the ants over it. The reference copies every pixel with the codecs.
+void CrawlingAntsLoop(const LockedPicture& source, const LockedPicture& result, const Selection& selection,
+                      const AntPattern& pattern, RowStores stores);
+void CrawlingAntsLoopReference(const LockedPicture& source, const LockedPicture& result, const Selection& selection,
+                               const AntPattern& pattern);
 
 REALpicture CrawlingAnts(REALpicture source, REALobject rectangle, uint32_t antColor, uint32_t shadowColor,
                          int32_t antSize, int32_t antState);

@@ -9,7 +9,6 @@
 #include "effects/frame/routine.h"
 #include "effects/pictures/codecs.h"
 #include "effects/pictures/operation_frame.h"
-#include "effects/pictures/pixel_copy.h"
 
 namespace vimo {
 
@@ -64,13 +63,14 @@ void TrimLoopReference(const LockedPicture& source, const LockedPicture& result,
     }
 }
 
-void TrimLoop(const LockedPicture& source, const LockedPicture& result, const TrimArea& area, uint32_t frame) {
+void TrimLoop(const LockedPicture& source, const LockedPicture& result, const TrimArea& area, uint32_t frame,
+              RowStores stores) {
     const FramePixel pixel = FramePixelOf(result, frame);
     const int64_t width = result.width();
     // Result columns [first, last) show receiver columns left + x.
     const int64_t first = std::clamp<int64_t>(-area.left, 0, width);
     const int64_t last = std::clamp<int64_t>(source.width() - area.left, first, width);
-    NoteLoopPath(LoopPath::Formats);  // the frame is filled typed; CopyPixels notes how rows copy
+    NoteLoopPath(LoopPath::Formats);  // the frame is filled typed; CopyRowPixels notes how rows copy
     for (int32_t y = 0; y < result.height(); ++y) {
         uint8_t* out = result.RowAddress(y);
         const int64_t sy = area.top + y;
@@ -79,10 +79,11 @@ void TrimLoop(const LockedPicture& source, const LockedPicture& result, const Tr
             continue;
         }
         FillRun(out, 0, first, pixel);
-        CopyPixels(source, source.RowAddress(int32_t(sy)), int32_t(area.left + first), result, out, int32_t(first),
-                   int32_t(last - first));
+        CopyRowPixels(source, source.RowAddress(int32_t(sy)), int32_t(area.left + first), result, out,
+                      int32_t(first), int32_t(last - first), stores);
         FillRun(out, last, width, pixel);
     }
+    FinishRows(stores);
 }
 
 REALpicture Trim(REALpicture sourcePicture, REALobject rectangle, uint32_t frameColor) {
@@ -108,7 +109,7 @@ REALpicture Trim(REALpicture sourcePicture, REALobject rectangle, uint32_t frame
         LastError = kErrorResultLock;
         return nullptr;
     }
-    TrimLoop(source, result, area, frameColor & 0xFFFFFF);
+    TrimLoop(source, result, area, frameColor & 0xFFFFFF, RowStoresFor(result));
     return result.Detach();
 }
 

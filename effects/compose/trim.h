@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "effects/compose/row_copy.h"
 #include "effects/pictures/locked_picture.h"
 #include "host/plugin_abi.h"
 
@@ -22,10 +23,10 @@ struct TrimArea {
 };
 
 // Result pixel (x, y) from receiver pixel (left + x, top + y), or the frame colour (already
-// masked) outside the receiver. Receiver rows are copied typed when both pictures share a
-// format; frame runs repeat the colour converted once. The reference writes every pixel with
-// the codecs.
-void TrimLoop(const LockedPicture& source, const LockedPicture& result, const TrimArea& area, uint32_t frame);
+// masked) outside the receiver. Receiver rows are copied by CopyRowPixels with `stores`; frame
+// runs repeat the colour converted once. The reference writes every pixel with the codecs.
+void TrimLoop(const LockedPicture& source, const LockedPicture& result, const TrimArea& area, uint32_t frame,
+              RowStores stores);
 void TrimLoopReference(const LockedPicture& source, const LockedPicture& result, const TrimArea& area, uint32_t frame);
 
 REALpicture Trim(REALpicture source, REALobject rectangle, uint32_t frameColor);

@@ -21,6 +21,7 @@ struct Block {
     uint32_t generation = 0;
     bool inUse = false;
     bool lockRefused = false;
+    bool reused = false;
 };
 
 constexpr uint32_t kSlotBits = 20;
@@ -78,9 +79,11 @@ void* NewMemory(SIZE_T bytes) {
     return memory;
 }
 
-void* TakeMemory(SIZE_T bytes) {
+// A kept block of `bytes` (`*reused` set), else new memory.
+void* TakeMemory(SIZE_T bytes, bool* reused) {
     auto pooled = g_pool.find(bytes);
-    if (pooled != g_pool.end()) {
+    *reused = pooled != g_pool.end();
+    if (*reused) {
         void* memory = pooled->second;
         g_pool.erase(pooled);
         g_pooledBytes -= bytes;
@@ -123,7 +126,8 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    void* memory = TakeMemory(bytes);
+    bool reused = false;
+    void* memory = TakeMemory(bytes, &reused);
     if (memory == nullptr) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -145,6 +149,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     block.locks = 0;
     block.inUse = true;
     block.lockRefused = false;
+    block.reused = reused;
     ++g_live;
     return MakeHandle(slot, block.generation);
 }
@@ -239,6 +244,11 @@ void PlatformSetMemoryReuse(BOOL reuse) {
 }
 
 BOOL PlatformMemoryReuse() { return g_reuse ? TRUE : FALSE; }
+
+BOOL PlatformGlobalBlockReused(HGLOBAL memory) {
+    Block* block = Find(memory);
+    return block != nullptr && block->reused ? TRUE : FALSE;
+}
 
 SIZE_T PlatformReusableBytes() { return g_pooledBytes; }
 

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <random>
 #include <string>
 
+#include "effects/compose/row_copy.h"
 #include "effects/pictures/operation_frame.h"
 #include "tests/effects/colour/colour_tests.h"
 
@@ -42,6 +45,34 @@ struct FaultyPictures {
 };
 
 using fxtest::ExpectSameResult;
+
+// Runs body(source, bits, width) on a random picture of each depth and width, `height` rows high,
+// locked as `source`.
+inline void ForEachRandomSource(std::initializer_list<int32_t> depths, std::initializer_list<int32_t> widths,
+                                int32_t height, std::mt19937& rng,
+                                const std::function<void(const vimo::LockedPicture&, int32_t, int32_t)>& body) {
+    for (const int32_t bits : depths) {
+        for (const int32_t width : widths) {
+            const rt::ObjectRef picture = fxtest::RandomPicture(width, height, bits, rng);
+            vimo::LockedPicture source;
+            ASSERT_TRUE(source.Lock(picture.get()));
+            body(source, bits, width);
+        }
+    }
+}
+
+// Runs body(level, stores, label) at every vector level the machine has, with result rows stored
+// through the caches and streamed past them; the label names both.
+inline void ForEachLevelAndStores(
+    const std::function<void(vimo::VectorLevel, vimo::RowStores, const std::string&)>& body) {
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        for (const vimo::RowStores stores : {vimo::RowStores::Cached, vimo::RowStores::Streamed}) {
+            body(level, stores,
+                 std::string(" at ") + vimo::VectorLevelName(level) +
+                     (stores == vimo::RowStores::Streamed ? ", streamed" : ", cached"));
+        }
+    });
+}
 
 // A call that must fail with `code` and leave no lock behind.
 inline void ExpectFailure(const rt::ObjectRef& result, int64_t code, const std::string& what) {

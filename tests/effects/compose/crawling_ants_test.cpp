@@ -1,9 +1,11 @@
 // Vimo_CrawlingAnts through the host: the dash counters along the four edges worked by hand,
 // the marching of the state, one-row selections, clipping to the picture, huge ant sizes, and
-// the error codes with the later check's code left.
+// the error codes with the later check's code left, and the row copy against the codec copy.
 #include "effects/compose/crawling_ants.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "tests/effects/compose/compose_tests.h"
 
@@ -61,6 +63,29 @@ TEST(CrawlingAnts, HugeSizes) {
     EXPECT_EQ(Pixels(Ants(Grey(3, 2), Value::nil(), INT_MAX, 0)), (std::vector<int64_t>{A, S, S, S, S, S}));
     EXPECT_EQ(Pixels(Ants(Grey(3, 2), Value::nil(), INT_MAX, INT_MAX)), (std::vector<int64_t>{S, A, A, A, A, A}));
     EXPECT_EQ(fxtest::LastError(), 0);
+}
+
+TEST(CrawlingAnts, LoopMatchesTheCodecLoopOnRandomPictures) {
+    std::mt19937 rng(37);
+    const int32_t height = 5;
+    const auto body = [&](const vimo::LockedPicture& source, int32_t bits, int32_t width) {
+        const vimo::LoopPath shared = fxtest::SharedFormatPath({bits, vimo::RaisedDepth(bits)});
+        ForEachLevelAndStores([&](vimo::VectorLevel level, vimo::RowStores stores, const std::string& label) {
+            const int32_t left = int32_t(rng() % uint32_t(width)), top = int32_t(rng() % height);
+            const vimo::Selection selection{left, top, left + int32_t(rng() % uint32_t(width - left)),
+                                            top + int32_t(rng() % uint32_t(height - top))};
+            const int64_t size = 1 + rng() % 4;
+            const vimo::AntPattern pattern{size, int64_t(rng() % uint32_t(2 * size)), uint32_t(rng()) & 0xFFFFFF,
+                                           uint32_t(rng()) & 0xFFFFFF};
+            ExpectSameResult(
+                width, height, vimo::RaisedDepth(bits),
+                shared == vimo::LoopPath::Formats ? fxtest::TypedPathAt(level) : shared,
+                [&](vimo::LockedPicture& r) { vimo::CrawlingAntsLoop(source, r, selection, pattern, stores); },
+                [&](vimo::LockedPicture& r) { vimo::CrawlingAntsLoopReference(source, r, selection, pattern); },
+                std::to_string(bits) + " bits, width " + std::to_string(width) + label);
+        });
+    };
+    ForEachRandomSource({16, 24, 32, 8, 1}, {1, 9, 30, 77}, height, rng, body);
 }
 
 TEST(CrawlingAnts, ErrorCodesWithTheLaterOneLeft) {

@@ -119,32 +119,32 @@ TEST(Trim, ErrorCodesInOrder) {
 
 TEST(Trim, LoopMatchesTheCodecLoopOnRandomAreas) {
     std::mt19937 rng(71);
-    for (const int32_t bits : {16, 24, 32, 8, 4}) {
-        for (const int32_t width : {1, 9, 30}) {
-            const int32_t height = 4;
-            const rt::ObjectRef picture = fxtest::RandomPicture(width, height, bits, rng);
-            vimo::LockedPicture source;
-            ASSERT_TRUE(source.Lock(picture.get()));
+    const int32_t height = 4;
+    const auto body = [&](const vimo::LockedPicture& source, int32_t bits, int32_t width) {
+        ForEachLevelAndStores([&](vimo::VectorLevel level, vimo::RowStores stores, const std::string& label) {
             for (int round = 0; round < 6; ++round) {
                 std::uniform_int_distribution<int32_t> x(-width - 3, width + 3), y(-6, 6), w(1, 2 * width + 6);
                 const vimo::TrimArea area{x(rng), y(rng), w(rng), 1 + int32_t(rng() % 10)};
                 const uint32_t frame = uint32_t(rng()) & 0xFFFFFF;
-                // The frame is filled typed; rows that show the source copy it typed or, for other
-                // formats, through the codecs.
+                // The frame is filled typed; rows that show the source copy it by vectors above
+                // SSE2, else typed, or for other formats through the codecs.
                 const bool showsSource = area.left < width && area.left + area.width > 0 && area.top < height &&
                                          area.top + area.height > 0;
-                const vimo::LoopPath path = showsSource ? fxtest::SharedFormatPath({bits, vimo::RaisedDepth(bits)})
-                                                        : vimo::LoopPath::Formats;
+                const vimo::LoopPath shared = fxtest::SharedFormatPath({bits, vimo::RaisedDepth(bits)});
+                const vimo::LoopPath path = !showsSource ? vimo::LoopPath::Formats
+                                            : shared == vimo::LoopPath::Formats ? fxtest::TypedPathAt(level)
+                                                                                : shared;
                 ExpectSameResult(
                     int32_t(area.width), int32_t(area.height), vimo::RaisedDepth(bits), path,
-                    [&](vimo::LockedPicture& r) { vimo::TrimLoop(source, r, area, frame); },
+                    [&](vimo::LockedPicture& r) { vimo::TrimLoop(source, r, area, frame, stores); },
                     [&](vimo::LockedPicture& r) { vimo::TrimLoopReference(source, r, area, frame); },
                     std::to_string(bits) + " bits, width " + std::to_string(width) + ", area " +
-                        std::to_string(area.left) + " " + std::to_string(area.top) + " " + std::to_string(area.width) +
-                        " " + std::to_string(area.height));
+                        std::to_string(area.left) + " " + std::to_string(area.top) + " " +
+                        std::to_string(area.width) + " " + std::to_string(area.height) + label);
             }
-        }
-    }
+        });
+    };
+    ForEachRandomSource({16, 24, 32, 8, 4}, {1, 9, 30, 77}, height, rng, body);
 }
 
 }  // namespace

@@ -107,6 +107,41 @@ TEST(PictureCreation, ReusedMemoryStillGivesBlankPictures) {
     PlatformSetMemoryReuse(reuse);
 }
 
+TEST(PictureCreation, LargePicturesInReusedMemoryAreStreamedBlankAndOthersFilledBlank) {
+    const BOOL reuse = PlatformMemoryReuse();
+    std::mt19937 random(5);
+    struct Case {
+        int32_t depth;
+        size_t stride;  // of 1023 pixels
+        Bytes pixel;
+    };
+    const Case cases[] = {{24, 3072, {0xFF, 0xFF, 0xFF}}, {16, 2048, {0xFF, 0x7F}}, {32, 4092, {0xFF, 0xFF, 0xFF, 0x00}}};
+    for (const BOOL reusing : {TRUE, FALSE}) {
+        PlatformSetMemoryReuse(reusing);  // stays off in sanitizer builds: every block is then fresh
+        for (const Case& c : cases) {
+            const int32_t streamedHeight = int32_t((kStreamedFillBytes + c.stride - 1) / c.stride);
+            for (const int32_t height : {streamedHeight, streamedHeight - 1}) {
+                SCOPED_TRACE(testing::Message() << c.depth << " bits, 1023 x " << height << ", reuse " << reusing);
+                Bytes dirty = H().pictureDib(Make(1023, height, c.depth).get());
+                ASSERT_EQ(dirty.size(), 40 + c.stride * size_t(height));
+                for (size_t i = 40; i < dirty.size(); ++i) dirty[i] = uint8_t(random() | 1);
+                ASSERT_TRUE(H().pictureFromDib(dirty));  // released at once: its block waits for reuse
+                const size_t streamedBefore = StreamedPictureFills();
+                const Bytes dib = H().pictureDib(Make(1023, height, c.depth).get());
+                const bool streamed = height == streamedHeight && PlatformMemoryReuse();
+                EXPECT_EQ(StreamedPictureFills() - streamedBefore, streamed ? 1u : 0u);
+                Bytes row(c.stride, 0);
+                for (size_t i = 0; i < 1023 * c.pixel.size(); ++i) row[i] = c.pixel[i % c.pixel.size()];
+                for (int32_t y = 0; y < height; ++y) {
+                    ASSERT_TRUE(std::equal(row.begin(), row.end(), dib.begin() + 40 + ptrdiff_t(y) * ptrdiff_t(c.stride)))
+                        << "row " << y;
+                }
+            }
+        }
+    }
+    PlatformSetMemoryReuse(reuse);
+}
+
 TEST(PictureCreation, RefusesPicturesThatCannotExistWithoutAllocating) {
     struct Case {
         int32_t width, height, depth;

@@ -1,0 +1,54 @@
+// How Trim and CrawlingAnts copy receiver rows into their results: vector loops where the
+// processor has them and both pictures share a 16-, 24- or 32-bit format, the typed or codec
+// copy otherwise; a result larger than the caches is stored past them.
+#pragma once
+
+#include <cstdint>
+
+#include "effects/pictures/locked_picture.h"
+#include "effects/pictures/pixel_copy.h"
+#include "effects/pictures/vector_level.h"
+#ifdef VIMO_HAVE_HWY
+#include "effects/compose/row_copy_vector.h"
+#endif
+
+namespace vimo {
+
+// Streamed stores skip the caches: for a result nothing reads soon and too large to stay in them.
+// The loops without vectors (the 32-bit DLL's) store through the caches either way.
+enum class RowStores : uint8_t { Cached, Streamed };
+
+constexpr int64_t kStreamedResultBytes = int64_t(8) << 20;
+
+inline RowStores RowStoresFor(const LockedPicture& result) {
+    return int64_t(result.stride()) * result.height() >= kStreamedResultBytes ? RowStores::Streamed
+                                                                              : RowStores::Cached;
+}
+
+// Pixels [from, from + count) of a source row into pixels [to, to + count) of a result row.
+inline void CopyRowPixels(const LockedPicture& source, const uint8_t* in, int32_t from, const LockedPicture& result,
+                          uint8_t* out, int32_t to, int32_t count, RowStores stores) {
+#ifdef VIMO_HAVE_HWY
+    const int32_t bits = source.bitCount();
+    if (VectorLevelInUse() != VectorLevel::kSse2 && bits == result.bitCount() &&
+        (bits == 16 || bits == 24 || bits == 32)) {
+        const ptrdiff_t bytes = bits / 8;
+        CopyPixelsVector(bits, in + from * bytes, out + to * bytes, count, stores == RowStores::Streamed);
+        return;
+    }
+#endif
+    (void)stores;
+    CopyPixels(source, in, from, result, out, to, count);
+}
+
+// After the last copied row: streamed stores are done before anything reads or writes them.
+inline void FinishRows(RowStores stores) {
+#ifdef VIMO_HAVE_HWY
+    if (stores == RowStores::Streamed) {
+        StreamedRowsFence();
+    }
+#endif
+    (void)stores;
+}
+
+}  // namespace vimo
