@@ -35,12 +35,14 @@ rt::DibLayout Layout(const Bytes& dib) {
     return layout;
 }
 
+// Each layout is read once: a picture of many rows is compared in one pass, not a header read
+// per pixel.
 bool SameColours(const Bytes& a, const Bytes& b, const rt::DibLayout& layout) {
+    const rt::DibLayout other = Layout(b);
+    if (other.width != layout.width || other.height != layout.height) return false;
     for (int32_t y = 0; y < layout.height; ++y) {
         for (int32_t x = 0; x < layout.width; ++x) {
-            uint32_t first = 0, second = 0;
-            Check(rt::DibPixel(a, x, y, &first) && rt::DibPixel(b, x, y, &second), "a pixel cannot be read");
-            if (first != second) return false;
+            if (rt::DibColour(a.data(), layout, x, y) != rt::DibColour(b.data(), other, x, y)) return false;
         }
     }
     return true;
