@@ -60,6 +60,10 @@ Window& Desktop();
 // the window has no area or the memory cannot be had.
 bool EnsurePixels(Window& window);
 
+// The window and every window under it erased with their class backgrounds (scroll bars,
+// which draw themselves, apart).
+void EraseDue(Window& window);
+
 // Something shown changed: the generation moves on.
 void Touch();
 uint64_t Generation();

@@ -448,6 +448,21 @@ bool EnsurePixels(Window& window) {
     return true;
 }
 
+// Nothing here validates a window (no BeginPaint), so every window stays due for erasing, as a
+// shown window is on Windows until it is painted: a new size erases the sized window's parent (the
+// window itself when it is top-level) and every window under it with its class background, before
+// anything draws again; a move alone keeps what they show. Scroll bars draw themselves.
+void EraseDue(Window& window) {
+    if (window.scroll == nullptr && !window.pixels.empty()) {
+        window.pixels.assign(window.pixels.size(), gdi::ToXrgb(window.background));
+    }
+    for (HWND child : window.children) {
+        if (Window* inner = Find(child)) {
+            EraseDue(*inner);
+        }
+    }
+}
+
 void Touch() { ++Get().generation; }
 uint64_t Generation() { return Get().generation; }
 
@@ -656,7 +671,8 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
 // ---- 8. Win32: position, size, visibility, enabling and coordinates ----
 
 // Moves, sizes, restacks, shows or hides a window; WM_MOVE and WM_SIZE follow a change. A new
-// size keeps the pixels that still fit and fills the rest with the background.
+// size keeps the pixels that still fit and fills the rest with the background; then, unless
+// SWP_NOREDRAW, the windows due for erasing are erased (EraseDue).
 BOOL WINAPI SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
     user::State& state = user::Get();
     user::Window* record = user::FindOrFail(window);
@@ -700,6 +716,10 @@ BOOL WINAPI SetWindowPos(HWND window, HWND after, int x, int y, int width, int h
     }
     record->rect = rect;
     user::Touch();
+    if (sized && (flags & SWP_NOREDRAW) == 0) {
+        user::Window* parent = user::Find(record->parent);
+        user::EraseDue(parent != nullptr && record->parent != state.desktop ? *parent : *record);
+    }
     if (moved) {
         user::Send(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));
     }

@@ -247,6 +247,55 @@ TEST_F(Windows, WindowDcsDrawIntoThePictureWithChildrenOnTop) {
     DestroyWindow(top);
 }
 
+// Nothing validates a window, so each stays due for erasing: a new size erases the sized window's
+// parent (itself when top-level) and all under it with their class backgrounds; a move, or
+// SWP_NOREDRAW, keeps what they show.
+TEST_F(Windows, ANewSizeErasesTheWindowsDueForErasing) {
+    struct Case {
+        const char* what;
+        bool sizeTheChild;
+        int x, y, width, height;
+        UINT flags;
+        bool erased;
+    };
+    const Case cases[] = {
+        {"child moved", true, 1, 1, 0, 0, SWP_NOSIZE, false},
+        {"child sized", true, 0, 0, 2, 2, SWP_NOMOVE, true},
+        {"child sized, not redrawn", true, 0, 0, 2, 2, SWP_NOMOVE | SWP_NOREDRAW, false},
+        {"top moved", false, 3, 4, 0, 0, SWP_NOSIZE, false},
+        {"top sized", false, 0, 0, 9, 7, SWP_NOMOVE, true},
+    };
+    const DWORD red = 0xFF0000;
+    const DWORD window = 0xFFFFFF;  // the class background, COLOR_WINDOW
+    for (const Case& c : cases) {
+        HWND top = Top(0, 0, 8, 6);
+        HWND child = Child(top, 2, 1, 3, 2);
+        HWND sibling = Child(top, 5, 3, 2, 2);
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        for (HWND painted : {top, child, sibling}) {
+            HDC dc = GetWindowDC(painted);
+            RECT all{0, 0, 9, 7};
+            FillRect(dc, &all, brush);
+            ReleaseDC(painted, dc);
+        }
+        DeleteObject(brush);
+        ASSERT_TRUE(SetWindowPos(c.sizeTheChild ? child : top, nullptr, c.x, c.y, c.width, c.height,
+                                 c.flags | SWP_NOZORDER))
+            << c.what;
+        std::vector<DWORD> pixels(9 * 7);
+        LONG width = 0;
+        LONG height = 0;
+        ASSERT_TRUE(PlatformWindowPicture(top, pixels.data(), pixels.size(), &width, &height)) << c.what;
+        const DWORD expected = c.erased ? window : red;
+        EXPECT_EQ(pixels[0], expected) << c.what << ": the top-level window";
+        const int childLeft = c.sizeTheChild && (c.flags & SWP_NOMOVE) == 0 ? c.x : 2;
+        const int childTop = c.sizeTheChild && (c.flags & SWP_NOMOVE) == 0 ? c.y : 1;
+        EXPECT_EQ(pixels[size_t(childTop * width + childLeft)], expected) << c.what << ": the child";
+        EXPECT_EQ(pixels[size_t(4 * width + 6)], expected) << c.what << ": its sibling";
+        DestroyWindow(top);
+    }
+}
+
 // The screen as a capture sees it: the display DC shows the windows at their places,
 // and a blit from the screen to the screen reads and writes one composed picture.
 TEST_F(Windows, TheDisplayShowsTheWindows) {
