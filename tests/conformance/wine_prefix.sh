@@ -9,6 +9,7 @@ export WINEPREFIX="$wine_prefix_build/wineprefix" WINEARCH=win32 WINEDEBUG=-all 
 unset DISPLAY WAYLAND_DISPLAY
 # Wine's own theme ("Light") is turned off: the comparisons are made in the look without visual
 # styles, which both sides can have. Scroll bars are Windows XP's 16 pixels (Wine's own are 17).
+# The faces Windows names are drawn with the ones the platform here takes for them.
 wine_prefix_names=(Scrollbar Background ActiveTitle InactiveTitle Menu Window WindowFrame MenuText WindowText
     TitleText ActiveBorder InactiveBorder AppWorkSpace Hilight HilightText ButtonFace ButtonShadow GrayText
     ButtonText InactiveTitleText ButtonHilight ButtonDkShadow ButtonLight InfoText InfoWindow
@@ -26,6 +27,7 @@ wine_prefix_settings=$(
     echo '"ScrollHeight"="-240"'
     echo '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]'
     echo '"MS Sans Serif"="Liberation Sans"'
+    echo '"Courier New"="Liberation Mono"'
     echo '[HKEY_CURRENT_USER\Control Panel\Colors]'
     while read -r name _ hex; do
         index=${name#syscolour.}
