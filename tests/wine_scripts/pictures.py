@@ -48,7 +48,19 @@ def named(colours, *names):
 
 
 # The accepted differences the comparison knows, by name.
-ACCEPTABLE = ("scroll-bar-arrows",)
+ACCEPTABLE = ("scroll-bar-arrows", "below-wines-screen")
+
+WINE_SCREEN_ROWS = 768  # the height of the null display driver's one screen
+
+
+def black_from(rows, height):
+    """The first of the rows at the picture's foot that are black from edge to edge (`height`
+    when the last row is not): a blit from a window's DC reads black where the window reaches
+    below the screen, and a window taller than the screen reaches below it wherever it stands."""
+    top = height
+    while top > 0 and all(colour == 0 for colour in rows[top - 1]):
+        top -= 1
+    return top if height > WINE_SCREEN_ROWS and top <= WINE_SCREEN_ROWS else height
 
 # The colours a classic scroll bar is drawn in: its buttons' face, edges and arrows, its track.
 BAR_COLOURS = ("BtnFace", "3DLight", "BtnHighlight", "BtnShadow", "3DDkShadow", "GrayText", "BtnText")
@@ -202,12 +214,13 @@ def shown(colour, colours):
 def compare(path_a, path_b, colours, accepted=()):
     """(what differs first, or None when the pictures agree; the number of patches that differ by
     an accepted difference, by its name). Native first, windows second. `accepted` names the
-    accepted differences: "scroll-bar-arrows"."""
+    accepted differences: "scroll-bar-arrows", "below-wines-screen"."""
     wa, ha, a = read_bmp(path_a)
     wb, hb, b = read_bmp(path_b)
     if (wa, ha) != (wb, hb):
         return f"sizes {wa}x{ha} and {wb}x{hb}", {}
     used = {}
+    below_screen = black_from(b, hb)
     differs = {(x, y) for y in range(ha) for x in range(wa) if a[y][x] != b[y][x]}
     problems = []
     for group in patches(wa, ha, differs):
@@ -239,6 +252,9 @@ def compare(path_a, path_b, colours, accepted=()):
                     problem = "two colours where they differ: a fill or a line moved, not text"
         if problem and "scroll-bar-arrows" in accepted and scroll_bar_arrows(a, b, box, colours):
             used["scroll-bar-arrows"] = used.get("scroll-bar-arrows", 0) + 1
+            problem = None
+        if problem and "below-wines-screen" in accepted and min(ys) >= below_screen:
+            used["below-wines-screen"] = used.get("below-wines-screen", 0) + 1
             problem = None
         if problem:
             x, y = group[0]

@@ -114,6 +114,21 @@ def main():
         ("arrows in a colour no bar has", compare(bar(12), bar(14, glyph=BLUE), accepted=("scroll-bar-arrows",))[0]
          is not None, True),
     ]
+    # A window taller than Wine's screen: the Windows side's rows below the screen are black.
+    tall = pictures.WINE_SCREEN_ROWS + 12
+    drawn = glyphs(canvas(30, tall), 5, tall - 10)
+    cut = filled(glyphs(canvas(30, tall), 5, tall - 10), 0, tall - 20, 30, tall, BLACK)
+    below = ("below-wines-screen",)
+    checks += [
+        ("rows below the screen accepted", compare(drawn, cut, accepted=below), (None, {"below-wines-screen": 1})),
+        ("rows below the screen not accepted unless named", compare(drawn, cut) is not None, True),
+        ("black rows in a picture no taller than the screen",
+         compare(canvas(30, 40), filled(canvas(30, 40), 0, 30, 30, 40, BLACK), accepted=below)[0] is not None, True),
+        ("a difference above the black rows", compare(filled(canvas(30, tall), 2, 5, 8, 9, BLUE), cut,
+                                                      accepted=below)[0] is not None, True),
+        ("black rows not reaching the foot", compare(drawn, filled(canvas(30, tall), 0, tall - 20, 30, tall - 1, BLACK),
+                                                     accepted=below)[0] is not None, True),
+    ]
     for name, found, expected in checks:
         if found != expected:
             failures += 1
