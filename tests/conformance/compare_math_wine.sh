@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Runs the floating-point check program natively (NATIVE_PROGRAM) and, built with mingw-w64 in
-# BUILD_DIR, under 32-bit Wine, and compares their lines: every line must be equal but those of
-# the C libraries' own functions ("libm."), which are only counted. Exits 77 (skipped) without Wine.
+# BUILD_DIR, under 32-bit Wine in the comparisons' prefix (whose colours NATIVE_CONFORMANCE, the
+# native conformance program, gives), and compares their lines: every line must be equal but
+# those of the C libraries' own functions ("libm."), which are only counted. Exits 77 (skipped)
+# where Wine or the cross compiler is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-native=${1:?usage: compare_math_wine.sh NATIVE_PROGRAM BUILD_DIR}
-build=${2:?usage: compare_math_wine.sh NATIVE_PROGRAM BUILD_DIR}
+usage="usage: compare_math_wine.sh NATIVE_PROGRAM BUILD_DIR NATIVE_CONFORMANCE"
+native=${1:?$usage}
+build=${2:?$usage}
+conformance=${3:?$usage}
+for tool in wine wineboot wineserver i686-w64-mingw32-g++; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
 "$here/build_windows.sh" "$build" math_bits >/dev/null
 build=$(cd "$build" && pwd)
-if ! command -v wine >/dev/null; then
-    echo "wine is not installed: skipped"
-    exit 77
-fi
-
-export WINEPREFIX="$build/wineprefix-math" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-[[ -d "$WINEPREFIX" ]] || wineboot -i >/dev/null 2>&1
+"$conformance" >"$build/math-colours.txt"
+source "$here/wine_prefix.sh" "$build" "$build/math-colours.txt"
 "$native" --library >"$build/math-ours.txt"
 wine "$build/conformance/math_bits.exe" --library 2>"$build/math-wine.log" | tr -d '\r' >"$build/math-windows.txt"
 wineserver -w
