@@ -62,7 +62,8 @@ void DrawAnts(const LockedPicture& result, const Selection& s, const AntPattern&
 
 void CrawlingAntsLoop(const LockedPicture& source, const LockedPicture& result, const Selection& selection,
                       const AntPattern& pattern, RowStores stores) {
-    for (int32_t y = 0; y < result.height(); ++y) {
+    // Bottom to top, the bitmaps' memory order, which the processor's prefetch follows best.
+    for (int32_t y = result.height() - 1; y >= 0; --y) {
         CopyRowPixels(source, source.RowAddress(y), 0, result, result.RowAddress(y), 0, result.width(), stores);
     }
     FinishRows(stores);

@@ -71,7 +71,8 @@ void TrimLoop(const LockedPicture& source, const LockedPicture& result, const Tr
     const int64_t first = std::clamp<int64_t>(-area.left, 0, width);
     const int64_t last = std::clamp<int64_t>(source.width() - area.left, first, width);
     NoteLoopPath(LoopPath::Formats);  // the frame is filled typed; CopyRowPixels notes how rows copy
-    for (int32_t y = 0; y < result.height(); ++y) {
+    // Bottom to top, the bitmaps' memory order, which the processor's prefetch follows best.
+    for (int32_t y = result.height() - 1; y >= 0; --y) {
         uint8_t* out = result.RowAddress(y);
         const int64_t sy = area.top + y;
         if (sy < 0 || sy >= source.height() || first == last) {
