@@ -3,6 +3,7 @@
 // for its result, so that a caller can tell each of its failures apart.
 #include "effects/compose/compare.h"
 #include "effects/compose/difference_vector.h"
+#include "effects/compose/result_stores.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,16 +118,17 @@ void DifferenceRows(const LockedPicture& a, const LockedPicture& b, const Locked
 
 inline uint32_t MapColour(uint32_t a, uint32_t b) { return a == b ? kDifferenceSame : kDifferenceDiffer; }
 
-// The shared columns of one row in format F: vectors where the processor has them, then blocks
-// of colour words compared word by word.
+// The shared columns of one row in format F: vectors where the processor has them (their map
+// words stored as `stores` says), then blocks of colour words compared word by word.
 template <typename F>
-void SharedColumns(const uint8_t* rowA, const uint8_t* rowB, uint8_t* out, int32_t count) {
+void SharedColumns(const uint8_t* rowA, const uint8_t* rowB, uint8_t* out, int32_t count, RowStores stores) {
     int32_t x = 0;
 #ifdef VIMO_HAVE_HWY
     if (VectorLevelInUse() != VectorLevel::kSse2) {
-        x = DifferenceColumnsVector(F::kBytes * 8, rowA, rowB, out, count);
+        x = DifferenceColumnsVector(F::kBytes * 8, rowA, rowB, out, count, stores == RowStores::Streamed);
     }
 #endif
+    (void)stores;
     if constexpr (std::is_same_v<F, Pixel24>) {
         // Each pixel's three bytes compared within a four-byte load; a block is taken only when a
         // pixel follows it in the row, so that the last load stays inside the row.
@@ -217,9 +219,15 @@ void DifferenceLoopReference(const LockedPicture& a, const LockedPicture& b, con
     }
 }
 
-void DifferenceLoop(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result) {
-    const bool typed =
-        WithSharedFormat([&](auto format) { DifferenceRows(a, b, result, SharedColumns<decltype(format)>); }, a, b);
+void DifferenceLoop(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result, RowStores stores) {
+    const bool typed = WithSharedFormat(
+        [&](auto format) {
+            DifferenceRows(a, b, result, [&](const uint8_t* rowA, const uint8_t* rowB, uint8_t* out, int32_t count) {
+                SharedColumns<decltype(format)>(rowA, rowB, out, count, stores);
+            });
+            FinishRows(stores);
+        },
+        a, b);
     if (!typed) {
         DifferenceRows(a, b, result, [&](const uint8_t* rowA, const uint8_t* rowB, uint8_t* out, int32_t count) {
             for (int32_t x = 0; x < count; ++x) {
@@ -258,7 +266,7 @@ REALpicture Difference(REALpicture sourcePicture, REALpicture comparePicture) {
         LastError = kErrorResultLock;
         return nullptr;
     }
-    DifferenceLoop(source, compare, result);
+    DifferenceLoop(source, compare, result, RowStoresFor(result));
     return result.Detach();
 }
 

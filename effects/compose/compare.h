@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "effects/compose/result_stores.h"
 #include "effects/pictures/locked_picture.h"
 #include "host/plugin_abi.h"
 
@@ -27,8 +28,9 @@ bool SameColours(const LockedPicture& a, const LockedPicture& b);
 bool SameColoursReference(const LockedPicture& a, const LockedPicture& b);
 
 // The difference map of `a` and `b` into `result` (32 bits, max width × max height): typed when
-// both share a 16-, 24- or 32-bit format, else through the codecs.
-void DifferenceLoop(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result);
+// both share a 16-, 24- or 32-bit format, else through the codecs; the vector loops store the map
+// as `stores` says.
+void DifferenceLoop(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result, RowStores stores);
 void DifferenceLoopReference(const LockedPicture& a, const LockedPicture& b, const LockedPicture& result);
 
 bool Compare(REALpicture source, REALpicture compare);

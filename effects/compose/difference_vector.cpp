@@ -1,11 +1,14 @@
 // The difference map's vector loops, compiled once for each of Highway's targets: 24-bit pixels
 // as byte planes (every channel equal), 32-bit ones as whole words (the fourth byte counts, as
-// the codec reads it), 16-bit ones as words without bit 15.
+// the codec reads it), 16-bit ones as words without bit 15. Map words are stored through the
+// caches, or streamed: one step stored plainly, then steps whose stores are aligned.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/compose/difference_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 
 #include <hwy/highway.h>
+
+#include <type_traits>
 
 #include "effects/compose/compare.h"
 #include "effects/compose/difference_vector.h"
@@ -16,34 +19,73 @@ namespace vimo {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-int32_t Columns24(const uint8_t* HWY_RESTRICT a, const uint8_t* HWY_RESTRICT b, uint8_t* HWY_RESTRICT out,
-                  int32_t count) {
-    const hn::ScalableTag<uint8_t> d;
-    const int32_t n = int32_t(hn::Lanes(d));
-    // Same: bytes FF FF FF 00; different: 00 00 FF 00.
-    const auto red = hn::Set(d, 0xFF);
-    const auto zero = hn::Zero(d);
+using Words = hn::ScalableTag<uint32_t>;
+
+template <bool kStreamed>
+void StoreWords(hn::Vec<Words> words, uint8_t* HWY_RESTRICT out) {
+    if constexpr (kStreamed) {
+        hn::Stream(words, Words(), reinterpret_cast<uint32_t*>(out));
+    } else {
+        hn::StoreU(words, Words(), reinterpret_cast<uint32_t*>(out));
+    }
+}
+
+// Runs step(x, streamed) over whole steps of `pixels` from 0 while they fit in `count`; streamed,
+// the first step stores plainly and the next starts where `out` meets a vector boundary (map words
+// are 4 bytes and every row starts on one). Returns the pixels done.
+template <bool kStreamed, typename Step>
+int32_t MapSteps(uint8_t* out, int32_t count, int32_t pixels, const Step& step) {
     int32_t x = 0;
-    for (; count - x >= n; x += n) {
-        hn::Vec<decltype(d)> ab, ag, ar, bb, bg, br;
-        hn::LoadInterleaved3(d, a + ptrdiff_t(x) * 3, ab, ag, ar);
-        hn::LoadInterleaved3(d, b + ptrdiff_t(x) * 3, bb, bg, br);
-        const auto same = hn::VecFromMask(d, hn::And(hn::And(hn::Eq(ab, bb), hn::Eq(ag, bg)), hn::Eq(ar, br)));
-        hn::StoreInterleaved4(same, same, red, zero, d, out + ptrdiff_t(x) * 4);
+    if constexpr (kStreamed) {
+        if (count < pixels) {
+            return 0;
+        }
+        step(0, std::false_type());
+        const size_t vectorBytes = hn::Lanes(Words()) * 4;
+        x = int32_t((vectorBytes - reinterpret_cast<uintptr_t>(out) % vectorBytes) % vectorBytes / 4);
+    }
+    for (; count - x >= pixels; x += pixels) {
+        step(x, std::bool_constant<kStreamed>());
     }
     return x;
 }
 
+template <bool kStreamed>
+int32_t Columns24(const uint8_t* HWY_RESTRICT a, const uint8_t* HWY_RESTRICT b, uint8_t* HWY_RESTRICT out,
+                  int32_t count) {
+    const hn::ScalableTag<uint8_t> d;
+    const Words dw;
+    const int32_t n = int32_t(hn::Lanes(d));
+    // Same: bytes FF FF FF 00; different: 00 00 FF 00.
+    const auto red = hn::Set(d, 0xFF);
+    const auto zero = hn::Zero(d);
+    return MapSteps<kStreamed>(out, count, n, [&](int32_t x, auto streamed) {
+        hn::Vec<decltype(d)> ab, ag, ar, bb, bg, br;
+        hn::LoadInterleaved3(d, a + ptrdiff_t(x) * 3, ab, ag, ar);
+        hn::LoadInterleaved3(d, b + ptrdiff_t(x) * 3, bb, bg, br);
+        const auto same = hn::VecFromMask(d, hn::And(hn::And(hn::Eq(ab, bb), hn::Eq(ag, bg)), hn::Eq(ar, br)));
+        if constexpr (decltype(streamed)::value) {
+            // Interleaved in the cache first: the streamed stores take whole aligned vectors.
+            HWY_ALIGN uint8_t words[4 * HWY_MAX_BYTES];
+            hn::StoreInterleaved4(same, same, red, zero, d, words);
+            for (int32_t part = 0; part < 4; ++part) {
+                StoreWords<true>(hn::Load(dw, reinterpret_cast<const uint32_t*>(words + part * n)),
+                                 out + ptrdiff_t(x + part * n / 4) * 4);
+            }
+        } else {
+            hn::StoreInterleaved4(same, same, red, zero, d, out + ptrdiff_t(x) * 4);
+        }
+    });
+}
+
 // 32 bits, or 16 bits widened to words (kBits 16: bit 15 ignored).
-template <int kBits>
+template <int kBits, bool kStreamed>
 int32_t ColumnsOfWords(const uint8_t* HWY_RESTRICT a, const uint8_t* HWY_RESTRICT b, uint8_t* HWY_RESTRICT out,
                        int32_t count) {
-    const hn::ScalableTag<uint32_t> d;
-    const int32_t n = int32_t(hn::Lanes(d));
+    const Words d;
     const auto same = hn::Set(d, kDifferenceSame);
     const auto differ = hn::Set(d, kDifferenceDiffer);
-    int32_t x = 0;
-    for (; count - x >= n; x += n) {
+    return MapSteps<kStreamed>(out, count, int32_t(hn::Lanes(d)), [&](int32_t x, auto streamed) {
         hn::Vec<decltype(d)> va, vb;
         if constexpr (kBits == 32) {
             va = hn::LoadU(d, reinterpret_cast<const uint32_t*>(a + ptrdiff_t(x) * 4));
@@ -56,18 +98,23 @@ int32_t ColumnsOfWords(const uint8_t* HWY_RESTRICT a, const uint8_t* HWY_RESTRIC
             vb = hn::And(hn::PromoteTo(d, hn::LoadU(d16, reinterpret_cast<const uint16_t*>(b + ptrdiff_t(x) * 2))),
                          bits15);
         }
-        hn::StoreU(hn::IfThenElse(hn::Eq(va, vb), same, differ), d, reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 4));
-    }
-    return x;
+        StoreWords<decltype(streamed)::value>(hn::IfThenElse(hn::Eq(va, vb), same, differ), out + ptrdiff_t(x) * 4);
+    });
 }
 
-int32_t DifferenceColumns(int32_t bits, const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count) {
-    VIMO_NOTE_VECTOR_LOOP();
+template <bool kStreamed>
+int32_t ColumnsOf(int32_t bits, const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count) {
     switch (bits) {
-        case 24: return Columns24(a, b, out, count);
-        case 32: return ColumnsOfWords<32>(a, b, out, count);
-        default: return ColumnsOfWords<16>(a, b, out, count);
+        case 24: return Columns24<kStreamed>(a, b, out, count);
+        case 32: return ColumnsOfWords<32, kStreamed>(a, b, out, count);
+        default: return ColumnsOfWords<16, kStreamed>(a, b, out, count);
     }
+}
+
+int32_t DifferenceColumns(int32_t bits, const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count,
+                          bool streamed) {
+    VIMO_NOTE_VECTOR_LOOP();
+    return streamed ? ColumnsOf<true>(bits, a, b, out, count) : ColumnsOf<false>(bits, a, b, out, count);
 }
 
 }  // namespace HWY_NAMESPACE
@@ -79,8 +126,9 @@ namespace vimo {
 
 HWY_EXPORT(DifferenceColumns);
 
-int32_t DifferenceColumnsVector(int32_t bits, const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count) {
-    return HWY_DYNAMIC_DISPATCH(DifferenceColumns)(bits, a, b, out, count);
+int32_t DifferenceColumnsVector(int32_t bits, const uint8_t* a, const uint8_t* b, uint8_t* out, int32_t count,
+                                bool streamed) {
+    return HWY_DYNAMIC_DISPATCH(DifferenceColumns)(bits, a, b, out, count, streamed);
 }
 
 }  // namespace vimo

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "effects/compose/result_stores.h"
 #include "effects/pictures/locked_picture.h"
 #include "effects/pictures/pixel_copy.h"
 #include "effects/pictures/vector_level.h"
@@ -13,17 +14,6 @@
 #endif
 
 namespace vimo {
-
-// Streamed stores skip the caches: for a result nothing reads soon and too large to stay in them.
-// The loops without vectors (the 32-bit DLL's) store through the caches either way.
-enum class RowStores : uint8_t { Cached, Streamed };
-
-constexpr int64_t kStreamedResultBytes = int64_t(8) << 20;
-
-inline RowStores RowStoresFor(const LockedPicture& result) {
-    return int64_t(result.stride()) * result.height() >= kStreamedResultBytes ? RowStores::Streamed
-                                                                              : RowStores::Cached;
-}
 
 // Pixels [from, from + count) of a source row into pixels [to, to + count) of a result row.
 inline void CopyRowPixels(const LockedPicture& source, const uint8_t* in, int32_t from, const LockedPicture& result,
@@ -39,16 +29,6 @@ inline void CopyRowPixels(const LockedPicture& source, const uint8_t* in, int32_
 #endif
     (void)stores;
     CopyPixels(source, in, from, result, out, to, count);
-}
-
-// After the last copied row: streamed stores are done before anything reads or writes them.
-inline void FinishRows(RowStores stores) {
-#ifdef VIMO_HAVE_HWY
-    if (stores == RowStores::Streamed) {
-        StreamedRowsFence();
-    }
-#endif
-    (void)stores;
 }
 
 }  // namespace vimo

@@ -10,10 +10,6 @@
 #include "effects/compose/row_copy_vector.h"
 #include "effects/pictures/vector_kernel.h"
 
-#if HWY_ONCE
-#include <emmintrin.h>
-#endif
-
 HWY_BEFORE_NAMESPACE();
 namespace vimo {
 namespace HWY_NAMESPACE {
@@ -80,8 +76,6 @@ HWY_EXPORT(CopyPixels);
 void CopyPixelsVector(int32_t bits, const uint8_t* in, uint8_t* out, int32_t count, bool streamed) {
     HWY_DYNAMIC_DISPATCH(CopyPixels)(bits, in, out, count, streamed);
 }
-
-void StreamedRowsFence() { _mm_sfence(); }
 
 }  // namespace vimo
 #endif

@@ -8,9 +8,8 @@
 namespace vimo {
 
 // Copies all `count` pixels of `bits` (16, 24 or 32) from `in` to `out`; `streamed` stores past
-// the caches and needs StreamedRowsFence() before the rows are read or written again. Runs at
+// the caches and needs FinishRows before the rows are read or written again. Runs at
 // VectorLevelInUse(), which must be above SSE2.
 void CopyPixelsVector(int32_t bits, const uint8_t* in, uint8_t* out, int32_t count, bool streamed);
-void StreamedRowsFence();
 
 }  // namespace vimo

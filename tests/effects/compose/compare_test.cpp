@@ -226,14 +226,13 @@ TEST(Compare, FastPathsMatchTheCodecPaths) {
                 ASSERT_TRUE(c.Lock(other.get()));
                 const int32_t mapWidth = std::max(a.width(), c.width()), mapHeight = std::max(a.height(), c.height());
                 const vimo::LoopPath typed = fxtest::SharedFormatPath({a.bitCount(), c.bitCount()});
-                fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                ForEachLevelAndStores([&](vimo::VectorLevel level, vimo::RowStores stores, const std::string& label) {
                     ExpectSameResult(
                         mapWidth, mapHeight, 32,
                         typed == vimo::LoopPath::Formats ? fxtest::TypedPathAt(level) : typed,
-                        [&](vimo::LockedPicture& r) { vimo::DifferenceLoop(a, c, r); },
+                        [&](vimo::LockedPicture& r) { vimo::DifferenceLoop(a, c, r, stores); },
                         [&](vimo::LockedPicture& r) { vimo::DifferenceLoopReference(a, c, r); },
-                        std::to_string(bits) + " against " + std::to_string(otherBits) + " at " +
-                            vimo::VectorLevelName(level));
+                        std::to_string(bits) + " against " + std::to_string(otherBits) + label);
                 });
             }
         }
