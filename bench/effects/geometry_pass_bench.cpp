@@ -135,14 +135,18 @@ BENCHMARK(BM_RotateByShearPass)
     ->ArgNames({"bits", "pass"})
     ->Unit(benchmark::kMillisecond);
 
-// The direct rotation's one drawing pass, 2000 x 2000 by 30 degrees.
+// The direct rotation's one drawing pass, side x side by 30 degrees: 2000 as the operation is
+// timed, 200 for a source that stays in the caches (the pass's arithmetic alone).
 void BM_RotateDirectPass(benchmark::State& state) {
-    const int32_t bits = int32_t(state.range(0));
-    const vimo::DirectRotation plan = vimo::PlanDirectRotation(30.0 * 2.0 * 3.14159 / 360.0, 2000, 2000);
-    TimePass(state, Source(2000, 2000, bits), int32_t(plan.width), int32_t(plan.height),
+    const int32_t bits = int32_t(state.range(0)), side = int32_t(state.range(1));
+    const vimo::DirectRotation plan = vimo::PlanDirectRotation(30.0 * 2.0 * 3.14159 / 360.0, side, side);
+    TimePass(state, Source(side, side, bits), int32_t(plan.width), int32_t(plan.height),
              [&](const auto& s, const auto& d) { vimo::DrawDirectRotation(plan, s, d, 0x808080); });
 }
-BENCHMARK(BM_RotateDirectPass)->ArgsProduct({{24, 32}})->ArgNames({"bits"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotateDirectPass)
+    ->ArgsProduct({{24, 32}, {2000, 200, 80}})
+    ->ArgNames({"bits", "side"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

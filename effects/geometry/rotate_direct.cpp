@@ -12,6 +12,11 @@
 #include "effects/geometry/flip_rotate.h"
 #include "effects/geometry/checks_and_stages.h"
 #include "effects/pictures/pixel_formats.h"
+#include "effects/pictures/vector_level.h"
+
+#ifdef VIMO_HAVE_HWY
+#include "effects/geometry/rotate_direct_vector.h"
+#endif
 
 namespace vimo {
 
@@ -142,9 +147,10 @@ bool Average(const DirectRotation& plan, const Box& box, uint32_t frame, Read&& 
 }
 
 // Every result pixel: read(x, y) gives a pixel of the turned picture, write(column, row, colour)
-// stores one of the result.
-template <typename Read, typename Write>
-void RotateRows(const DirectRotation& plan, uint32_t frameColour, Read&& read, Write&& write) {
+// stores one of the result. Once a row is inside, walk(row, column, px, py) may draw pixels from
+// `column` on, (px, py) being the traced point of the pixel before it, and returns how many.
+template <typename Read, typename Write, typename Walk>
+void RotateRows(const DirectRotation& plan, uint32_t frameColour, Read&& read, Write&& write, Walk&& walk) {
     const uint32_t frame = frameColour & 0xFFFFFF;
     const int64_t rowOrigin = plan.height - plan.height / 2;
     const int64_t columnOrigin = plan.width - plan.width / 2;
@@ -196,9 +202,24 @@ void RotateRows(const DirectRotation& plan, uint32_t frameColour, Read&& read, W
                 }
             }
             write(int32_t(column), int32_t(row), colour);
+            if (inside && !passed) {
+                const int64_t walked = walk(row, column + 1, px, py);
+                column += walked;
+                px -= walked * plan.leftStepX;
+                py -= walked * plan.leftStepY;
+            }
         }
     }
 }
+
+#ifdef VIMO_HAVE_HWY
+// The vector walk takes pictures whose positions and byte offsets fit its lanes, above SSE2.
+bool WalksByVectors(const DirectRotation& plan, const LockedPicture& turned) {
+    return VectorLevelInUse() != VectorLevel::kSse2 && plan.sourceWidth <= kDirectWalkMaxSide &&
+           plan.sourceHeight <= kDirectWalkMaxSide &&
+           int64_t(turned.stride()) * plan.sourceHeight <= kDirectWalkMaxBytes;
+}
+#endif
 
 const REALmethodDefinition kMethods[] = {
     {Routine<&FreeRotateDirect>(), nullptr,
@@ -254,12 +275,33 @@ void DrawDirectRotation(const DirectRotation& plan, const LockedPicture& turned,
         const ptrdiff_t inStride = turned.stride();
         uint8_t* const out = result.RowAddress(0);
         const ptrdiff_t outStride = result.stride();
-        RotateRows(
-            plan, frameColour,
-            [=](int32_t x, int32_t y) { return reader.Read(in - ptrdiff_t(y) * inStride + ptrdiff_t(x) * R::kBytes); },
-            [=](int32_t column, int32_t row, uint32_t colour) {
-                W::Write(out - ptrdiff_t(row) * outStride + ptrdiff_t(column) * W::kBytes, colour);
-            });
+        const auto read = [=](int32_t x, int32_t y) {
+            return reader.Read(in - ptrdiff_t(y) * inStride + ptrdiff_t(x) * R::kBytes);
+        };
+        const auto write = [=](int32_t column, int32_t row, uint32_t colour) {
+            W::Write(out - ptrdiff_t(row) * outStride + ptrdiff_t(column) * W::kBytes, colour);
+        };
+#ifdef VIMO_HAVE_HWY
+        if constexpr (std::is_same_v<R, W> && (std::is_same_v<R, Pixel24> || std::is_same_v<R, Pixel32>)) {
+            if (WalksByVectors(plan, turned)) {
+                const DirectWalk walk{turned.RowAddress(plan.sourceHeight - 1),
+                                      turned.stride(),
+                                      plan.sourceWidth,
+                                      plan.sourceHeight,
+                                      R::kBytes,
+                                      plan.leftStepX,
+                                      plan.leftStepY,
+                                      plan.upStepX,
+                                      plan.upStepY};
+                RotateRows(plan, frameColour, read, write, [&](int64_t row, int64_t column, int64_t px, int64_t py) {
+                    return int64_t(DirectWalkRowVector(walk, px, py, int32_t(plan.width - column),
+                                                       out - ptrdiff_t(row) * outStride + ptrdiff_t(column) * W::kBytes));
+                });
+                return;
+            }
+        }
+#endif
+        RotateRows(plan, frameColour, read, write, [](int64_t, int64_t, int64_t, int64_t) { return int64_t(0); });
     });
     if (!done) {
         DrawDirectRotationReference(plan, turned, result, frameColour);

@@ -134,6 +134,8 @@ TEST(FreeRotateDirect, AcceleratedOverloadIsTheSame) {
 }
 
 TEST(DrawDirectRotation, FormatLoopsMatchTheCodecLoop) {
+    // The typed loop alone, as the 32-bit DLL runs it: above SSE2, 24 and 32 bits walk by vectors.
+    vimo::LimitVectorLevel(vimo::VectorLevel::kSse2);
     std::mt19937 rng(53);
     std::uniform_int_distribution<int32_t> side(1, 60);
     std::uniform_real_distribution<double> angle(0.01, 89.99);
@@ -152,6 +154,56 @@ TEST(DrawDirectRotation, FormatLoopsMatchTheCodecLoop) {
                 std::to_string(bits) + " bits " + std::to_string(w) + "x" + std::to_string(h));
         }
     }
+    vimo::LimitVectorLevel(vimo::BestVectorLevel());
+}
+
+// The vector walk divides a channel's sum n ≤ 255 × d by the box's weight d (at most 48 × 48 for
+// 3 × 3 cells) as a float quotient truncated. A correctly rounded quotient never falls as n grows,
+// so it is the integer quotient for every n ≤ 255 × d exactly when it is at each multiple of d
+// and one below it; checked for every d up to 4096.
+TEST(DirectWalk, FloatQuotientsOfBoxSumsTruncateToTheIntegerQuotient) {
+    int failures = 0;
+    for (int32_t d = 1; d <= 4096; ++d) {
+        for (int32_t m = 0; m <= 255; ++m) {
+            const int32_t n = m * d;
+            failures += int32_t(float(n) / float(d)) != m;
+            failures += m > 0 && int32_t(float(n - 1) / float(d)) != m - 1;
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+// 24 and 32 bits into their own format at every level the machine has: the row walk by vectors
+// against the codec loop, on pictures wide enough for many vectors a row. Widths of 4k pixels give
+// 24-bit rows without padding, whose top row's last pixel the vector reads must not pass; angles
+// near 0 and 90 degrees give boxes of one cell on a side.
+TEST(DrawDirectRotation, VectorWalkMatchesTheCodecLoop) {
+    struct Case {
+        int32_t w, h;
+        double degrees;
+    };
+    const Case cases[] = {
+        {64, 48, 30},   {100, 37, 45},   {131, 77, 0.5},  {77, 131, 89.6}, {120, 120, 12.3},
+        {33, 201, 61},  {257, 19, 3.7},  {96, 96, 44.99}, {45, 64, 75.2},  {160, 3, 20},
+    };
+    std::mt19937 rng(54);
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        for (int32_t bits : {24, 32}) {
+            for (const Case& t : cases) {
+                const rt::ObjectRef picture = fxtest::RandomPicture(t.w, t.h, bits, rng);
+                LockedPicture turned;
+                ASSERT_TRUE(turned.Lock(picture.get()));
+                const vimo::DirectRotation plan = vimo::PlanDirectRotation(Radians(t.degrees), t.w, t.h);
+                const uint32_t frame = uint32_t(rng());
+                fxtest::ExpectSameResult(
+                    int32_t(plan.width), int32_t(plan.height), bits, fxtest::TypedPathAt(level),
+                    [&](const LockedPicture& d) { vimo::DrawDirectRotation(plan, turned, d, frame); },
+                    [&](const LockedPicture& d) { vimo::DrawDirectRotationReference(plan, turned, d, frame); },
+                    std::string(vimo::VectorLevelName(level)) + " " + std::to_string(bits) + " bits " +
+                        std::to_string(t.w) + "x" + std::to_string(t.h) + " at " + std::to_string(t.degrees));
+            }
+        }
+    });
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+// The direct rotation's walk inside a row by vector loops (x86-64 builds with Highway): once a
+// row is inside the turned picture its traced point steps by whole pixels, so a vector of result
+// pixels takes its boxes from one starting point, and each box of at most 3 × 3 source pixels
+// wholly inside the picture is averaged in its lane.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vimo {
+
+// The turned picture as the walk reads it, and the plan's steps (sixteenths × 65536).
+struct DirectWalk {
+    const uint8_t* bottomRow;  // the lowest address of the picture: its last row
+    ptrdiff_t stride;          // bytes from a row to the one above it in memory
+    int32_t width, height;     // W, H
+    int32_t bytes;             // 3 or 4, the same for the result
+    int64_t leftStepX, leftStepY;
+    int64_t upStepX, upStepY;
+};
+
+// The largest sides and byte size of a turned picture the vector walk takes: positions and byte
+// offsets then stay within its 32-bit lanes.
+constexpr int64_t kDirectWalkMaxSide = int64_t(1) << 25;
+constexpr int64_t kDirectWalkMaxBytes = (int64_t(1) << 31) - 1;
+
+// Result pixels from `out` on, at most `count`, while whole vectors of them have boxes of at most
+// 3 × 3 pixels wholly inside the picture; (px, py) is the traced point of the pixel before
+// `out`. Returns the pixels done, the rest left to the caller. Runs at VectorLevelInUse().
+int32_t DirectWalkRowVector(const DirectWalk& walk, int64_t px, int64_t py, int32_t count, uint8_t* out);
+
+}  // namespace vimo
