@@ -91,6 +91,7 @@ int32_t Resample(const ResampleTaps& taps, const uint32_t* HWY_RESTRICT words, i
 int32_t ResampleRow(int32_t bytes, const ResampleTaps& taps, const uint32_t* words, int32_t sourceWidth,
                     uint8_t* out) {
     VIMO_NOTE_VECTOR_LOOP();
+    resample::lastPassCopied = false;
     return bytes == 4 ? Resample<4>(taps, words, sourceWidth, out) : Resample<3>(taps, words, sourceWidth, out);
 }
 
@@ -125,6 +126,65 @@ int32_t WidenRow24(const uint8_t* HWY_RESTRICT in, int32_t count, uint32_t* HWY_
 #endif
 }
 
+// Destination pixels as copies of their one source pixel each: a vector of destination pixels
+// looks its pixels up in one vector of source words (the last vector of the row where the row's
+// end is nearer), clears their fourth bytes and stores them whole (32 bits) or packed to three
+// bytes each (24 bits), the packed vector written whole while it ends inside the row: the bytes
+// past its pixels are the next vector's, written over by it.
+template <int kBytes>
+int32_t Copy(const int32_t* HWY_RESTRICT indices, int32_t width, const uint32_t* HWY_RESTRICT words,
+             int32_t sourceWidth, uint8_t* HWY_RESTRICT out) {
+    const hn::ScalableTag<uint32_t> d;
+    const hn::RebindToSigned<decltype(d)> di;
+    const int32_t n = int32_t(hn::Lanes(d));
+    if (sourceWidth < n) {
+        return 0;
+    }
+    const auto colour = hn::Set(d, 0xFFFFFF);
+#if HWY_TARGET != HWY_SCALAR
+    // Packing: each block of four words to its twelve colour bytes, then the blocks' three words
+    // of bytes side by side.
+    const hn::Repartition<uint8_t, decltype(d)> d8;
+    alignas(16) static constexpr uint8_t kPack[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0x80, 0x80, 0x80, 0x80};
+    const auto pack = hn::LoadDup128(d8, kPack);
+    int32_t wordOf[hn::MaxLanes(d)];
+    for (int32_t lane = 0; lane < n; ++lane) {
+        wordOf[lane] = lane < n / 4 * 3 ? lane / 3 * 4 + lane % 3 : lane;
+    }
+    const auto gather = hn::SetTableIndices(d, wordOf);
+#endif
+    int32_t x = 0;
+    for (; width - x >= n; x += n) {
+        const int32_t base = std::min(indices[x], sourceWidth - n);
+        if (indices[x + n - 1] - base >= n || (kBytes == 3 && 3 * (width - x) < 4 * n)) {
+            break;
+        }
+        const auto offset = hn::Sub(hn::LoadU(di, indices + x), hn::Set(di, base));
+        const auto pixel =
+            hn::And(hn::TableLookupLanes(hn::LoadU(d, words + base), hn::IndicesFromVec(d, offset)), colour);
+        if constexpr (kBytes == 4) {
+            hn::StoreU(pixel, d, reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 4));
+        } else {
+#if HWY_TARGET != HWY_SCALAR
+            const auto packed = hn::BitCast(d, hn::TableLookupBytesOr0(hn::BitCast(d8, pixel), pack));
+            hn::StoreU(hn::TableLookupLanes(packed, gather), d, reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 3));
+#else
+            // Only the x86 targets are dispatched to.
+            break;
+#endif
+        }
+    }
+    return x;
+}
+
+int32_t CopyRow(int32_t bytes, const int32_t* indices, int32_t width, const uint32_t* words, int32_t sourceWidth,
+                uint8_t* out) {
+    VIMO_NOTE_VECTOR_LOOP();
+    resample::lastPassCopied = true;
+    return bytes == 4 ? Copy<4>(indices, width, words, sourceWidth, out)
+                      : Copy<3>(indices, width, words, sourceWidth, out);
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace vimo
 HWY_AFTER_NAMESPACE();
@@ -134,6 +194,12 @@ namespace vimo {
 
 HWY_EXPORT(ResampleRow);
 HWY_EXPORT(WidenRow24);
+HWY_EXPORT(CopyRow);
+
+int32_t CopyRowVector(int32_t bytes, const int32_t* indices, int32_t width, const uint32_t* words,
+                      int32_t sourceWidth, uint8_t* out) {
+    return HWY_DYNAMIC_DISPATCH(CopyRow)(bytes, indices, width, words, sourceWidth, out);
+}
 
 int32_t WidenRow24Vector(const uint8_t* in, int32_t count, uint32_t* words) {
     return HWY_DYNAMIC_DISPATCH(WidenRow24)(in, count, words);

@@ -31,4 +31,17 @@ int32_t ResampleRowVector(int32_t bytes, const ResampleTaps& taps, const uint32_
 // caller.
 int32_t WidenRow24Vector(const uint8_t* in, int32_t count, uint32_t* words);
 
+// A row pass whose every destination pixel is one source pixel alone (enlarging by a whole
+// factor): destination pixel x is source word indices[x] with its fourth byte cleared, written as
+// `bytes` (3 or 4) bytes. Returns the pixels done from 0 on, the rest left to the caller. Runs at
+// VectorLevelInUse().
+int32_t CopyRowVector(int32_t bytes, const int32_t* indices, int32_t width, const uint32_t* words,
+                      int32_t sourceWidth, uint8_t* out);
+
+// Whether the last vector row pass was CopyRowVector's (else the taps' loop), for the tests that
+// compare it with the reference.
+namespace resample {
+inline bool lastPassCopied = false;
+}  // namespace resample
+
 }  // namespace vimo

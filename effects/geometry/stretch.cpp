@@ -17,6 +17,7 @@
 #include "effects/pictures/vector_level.h"
 
 #ifdef VIMO_HAVE_HWY
+#include "effects/compose/row_copy.h"
 #include "effects/geometry/resample_vector.h"
 #endif
 
@@ -213,7 +214,9 @@ TapTable TapsOf(int32_t sourceWidth, int32_t destinationWidth, const Weights wei
 
 // Same-format 24- and 32-bit passes whose pixels take at most kMaxResampleTaps source pixels, by
 // the vector loop (24-bit rows widened to words first); the pixels it leaves at a row's end by
-// the same taps one at a time. False (nothing drawn) for other passes.
+// the same taps one at a time. A destination larger than the caches gets each row made in a
+// scratch row first and stored past the caches from there. False (nothing drawn) for other
+// passes.
 template <typename F>
 bool ResampleByTaps(const LockedPicture& source, const LockedPicture& destination, const Weights& weights) {
     const TapTable table = TapsOf(source.width(), destination.width(), weights);
@@ -225,9 +228,12 @@ bool ResampleByTaps(const LockedPicture& source, const LockedPicture& destinatio
     const Divider divide(uint32_t(weights.span));
     const int32_t sw = source.width();
     std::vector<uint32_t> widened(F::kBytes == 3 ? size_t(sw) : 0);
-    for (int32_t y = 0; y < destination.height(); ++y) {
+    const RowStores stores = RowStoresFor(destination);
+    std::vector<uint8_t> scratch(stores == RowStores::Streamed ? size_t(taps.width) * F::kBytes : 0);
+    // Bottom to top, the bitmaps' memory order, which the processor's prefetch follows.
+    for (int32_t y = destination.height() - 1; y >= 0; --y) {
         const uint8_t* in = source.RowAddress(y);
-        uint8_t* out = destination.RowAddress(y);
+        uint8_t* out = stores == RowStores::Streamed ? scratch.data() : destination.RowAddress(y);
         const uint32_t* words = reinterpret_cast<const uint32_t*>(in);
         if constexpr (F::kBytes == 3) {
             // Each pixel as the word at its first byte without the fourth byte; the last one
@@ -240,7 +246,10 @@ bool ResampleByTaps(const LockedPicture& source, const LockedPicture& destinatio
             widened[size_t(sw - 1)] = F::Read(in + ptrdiff_t(sw - 1) * 3);
             words = widened.data();
         }
-        for (int32_t x = ResampleRowVector(F::kBytes, taps, words, sw, out); x < taps.width; ++x) {
+        // One tap a pixel has the whole span's weight: each destination pixel is a copy.
+        const int32_t done = taps.taps == 1 ? CopyRowVector(F::kBytes, taps.indices, taps.width, words, sw, out)
+                                            : ResampleRowVector(F::kBytes, taps, words, sw, out);
+        for (int32_t x = done; x < taps.width; ++x) {
             uint32_t red = 0, green = 0, blue = 0;
             for (int32_t t = 0; t < taps.taps; ++t) {
                 const size_t at = size_t(t) * size_t(taps.width) + size_t(x);
@@ -251,7 +260,11 @@ bool ResampleByTaps(const LockedPicture& source, const LockedPicture& destinatio
             }
             F::Write(out + ptrdiff_t(x) * F::kBytes, divide(red) << 16 | divide(green) << 8 | divide(blue));
         }
+        if (stores == RowStores::Streamed) {
+            CopyRowPixels(destination, out, 0, destination, destination.RowAddress(y), 0, taps.width, stores);
+        }
     }
+    FinishRows(stores);
     return true;
 }
 

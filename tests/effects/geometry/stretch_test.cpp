@@ -7,6 +7,8 @@
 #include <cstring>
 #include <random>
 
+#include "effects/compose/row_copy.h"
+#include "effects/geometry/resample_vector.h"
 #include "effects/geometry/stretch.h"
 #include "effects/pictures/vector_level.h"
 #include "tests/effects/geometry/geometry_tests.h"
@@ -256,6 +258,41 @@ TEST(ResampleRows, VectorLoopsMatchTheCodecLoop) {
             }
         }
     });
+}
+
+// Enlargements by whole factors (and equal widths) make every destination pixel one source
+// pixel: the copies' vector loop, at every level the machine has, on rows shorter and longer than
+// a vector and on destinations large enough to be stored past the caches.
+TEST(ResampleRows, WholeFactorsCopyByVectorsAsTheCodecLoop) {
+    struct Case {
+        int32_t sourceWidth, destinationWidth, height;
+    };
+    const Case cases[] = {{1, 22, 2},   {3, 6, 3},    {31, 31, 2},   {37, 74, 1},  {20, 60, 3},
+                          {17, 85, 2},  {8, 64, 1},   {300, 600, 2}, {129, 258, 3}, {4096, 8192, 2},
+                          {4096, 8192, 342}};
+    std::mt19937 rng(47);
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        for (int32_t bits : {24, 32}) {
+            for (const Case& t : cases) {
+                const rt::ObjectRef picture = fxtest::RandomPicture(t.sourceWidth, t.height, bits, rng);
+                LockedPicture source;
+                ASSERT_TRUE(source.Lock(picture.get()));
+                const std::string what = std::string(vimo::VectorLevelName(level)) + " " + std::to_string(bits) +
+                                         " bits " + std::to_string(t.sourceWidth) + " -> " +
+                                         std::to_string(t.destinationWidth) + " x " + std::to_string(t.height);
+                vimo::resample::lastPassCopied = false;
+                fxtest::ExpectSameResult(
+                    t.destinationWidth, t.height, bits, fxtest::TypedPathAt(level),
+                    [&](const LockedPicture& d) {
+                        vimo::ResampleRows(source, d);
+                        EXPECT_EQ(vimo::resample::lastPassCopied, level != vimo::VectorLevel::kSse2) << what;
+                    },
+                    [&](const LockedPicture& d) { vimo::ResampleRowsReference(source, d); }, what);
+            }
+        }
+    });
+    // The tallest case's destination is one the loops store past the caches.
+    EXPECT_GE(int64_t(8192) * 3 * 342, vimo::kStreamedResultBytes);
 }
 
 }  // namespace
