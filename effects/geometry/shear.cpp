@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "effects/frame/routine.h"
@@ -172,22 +174,29 @@ struct PixelByPixel {
     }
 };
 
-// One line of `plan` from source line r: src(i) gives source pixel i, put(p, sample) stores
-// destination position p; `interior` draws the positions after the first.
-template <typename Src, typename Put, typename Interior = PixelByPixel>
-void DrawLine(const ShearPlan& plan, int32_t r, Src&& src, Put&& put, const Interior& interior = Interior{}) {
-    const Sample background = plan.Background();
-    if (r < 0) {
-        for (int32_t p = 0; p < plan.outLength; ++p) {
+// Positions [from, to) given the background one by one.
+struct EachBackground {
+    template <typename Put>
+    void operator()(int32_t from, int32_t to, const Sample& background, Put&& put) const {
+        for (int32_t p = from; p < to; ++p) {
             put(p, background);
         }
+    }
+};
+
+// One line of `plan` from source line r: src(i) gives source pixel i, put(p, sample) stores
+// destination position p; `interior` draws the positions after the first, `fill` the background.
+template <typename Src, typename Put, typename Interior = PixelByPixel, typename Fill = EachBackground>
+void DrawLine(const ShearPlan& plan, int32_t r, Src&& src, Put&& put, const Interior& interior = Interior{},
+              const Fill& fill = Fill{}) {
+    const Sample background = plan.Background();
+    if (r < 0) {
+        fill(0, plan.outLength, background, put);
         return;
     }
     const LineSpan s = SpanOf(plan.Offset(r), plan.length, plan.outLength);
-    int32_t p = 0;
-    for (; p < s.first; ++p) {
-        put(p, background);
-    }
+    fill(0, s.first, background, put);
+    int32_t p = s.first;
     if (s.first < s.end) {
         const Sample first = src(s.start);
         put(p, Drawn(plan, s, first, Leading(plan, s, first, src)));
@@ -197,10 +206,44 @@ void DrawLine(const ShearPlan& plan, int32_t r, Src&& src, Put&& put, const Inte
     if (s.trailing) {
         put(p++, Trailing(plan, s, src(plan.length - 1)));
     }
-    for (; p < plan.outLength; ++p) {
-        put(p, background);
+    fill(p, plan.outLength, background, put);
+}
+
+// Positions [from, to) of a row of W pixels set to `colour`: one pixel written, then copied after
+// itself in blocks that double up to 64 pixels, so that a long run is a string of block copies.
+template <typename W>
+void FillPixels(uint8_t* row, int32_t from, int32_t to, uint32_t colour) {
+    if (from >= to) {
+        return;
+    }
+    constexpr size_t kLongest = 64 * W::kBytes;
+    uint8_t* out = row + ptrdiff_t(from) * W::kBytes;
+    const size_t total = size_t(to - from) * W::kBytes;
+    W::Write(out, colour);
+    for (size_t done = W::kBytes; done < total;) {
+        const size_t block = std::min({done, total - done, kLongest});
+        std::memcpy(out + done, out, block);
+        done += block;
     }
 }
+
+// The background of a row of W pixels and its 8-bit mask (null in the frame variant) run by run.
+template <typename W>
+struct RunBackground {
+    uint8_t* out;
+    uint8_t* maskOut;
+
+    template <typename Put>
+    void operator()(int32_t from, int32_t to, const Sample& background, Put&&) const {
+        if (from >= to) {
+            return;
+        }
+        FillPixels<W>(out, from, to, background.colour);
+        if (maskOut != nullptr) {
+            std::memset(maskOut + from, int(background.mask), size_t(to - from));
+        }
+    }
+};
 
 // Formats whose channels are whole bytes, the same on both sides.
 template <typename R, typename W>
@@ -270,9 +313,9 @@ void HorizontalLoop(const R& reader, const ShearPlan& plan, const LockedPicture&
             }
         };
         if constexpr (kByteChannels<R, W>) {
-            DrawLine(plan, r, src, put, ByteInterior<R>{in, out, maskIn, maskOut});
+            DrawLine(plan, r, src, put, ByteInterior<R>{in, out, maskIn, maskOut}, RunBackground<W>{out, maskOut});
         } else {
-            DrawLine(plan, r, src, put);
+            DrawLine(plan, r, src, put, PixelByPixel{}, RunBackground<W>{out, maskOut});
         }
     }
 }
@@ -280,7 +323,7 @@ void HorizontalLoop(const R& reader, const ShearPlan& plan, const LockedPicture&
 // Destination columns in strips of kStrip, drawn row by row, each column with its own line span:
 // where a column's offset stays the same from one column to the next, its source pixels lie
 // side by side in one source row, so rows are read and written in order.
-constexpr int32_t kStrip = 512;
+constexpr int32_t kStrip = 4096;
 
 // The columns of a strip's rows that are drawn from two source pixels inside the picture (byte
 // channels): per column the distance from a row's start to its source pixel and the fraction, so
@@ -288,6 +331,8 @@ constexpr int32_t kStrip = 512;
 struct StripInterior {
     int32_t first = 0;  // columns [first, last) show source columns, the others are background
     int32_t last = 0;
+    int32_t columns[kStrip];  // the source column of each, -1 for background
+    LineSpan spans[kStrip];
     // Column n is drawn by the run of blends on rows [low[n], high[n]): both its source pixels lie
     // inside the picture there. Both bounds move one way along the strip, the way the offsets do.
     int32_t low[kStrip];
@@ -305,9 +350,9 @@ struct StripInterior {
 // source row below the first column's, its fraction, and 0 for a 32-bit pixel's fourth byte.
 struct StripBytes {
     int32_t columnDrop[kStrip];  // the same by column, from first
-    int32_t drop[kStrip * 4];
-    uint32_t f[kStrip * 4];
-    uint32_t keep[kStrip * 4];
+    int16_t drop[kStrip * 4];    // below kStrip: a column's offset moves at most a row a column
+    uint16_t f[kStrip * 4];
+    uint16_t keep[kStrip * 4];
     int32_t count = 0;
 
     void Fill(const StripInterior& interior, const LineSpan* spans, int32_t bytes) {
@@ -315,8 +360,8 @@ struct StripBytes {
         for (int32_t n = interior.first; n < interior.last; ++n) {
             columnDrop[n - interior.first] = int32_t(spans[n].whole - spans[interior.first].whole);
             for (int32_t c = 0; c < bytes; ++c, ++count) {
-                drop[count] = int32_t(spans[n].whole - spans[interior.first].whole);
-                f[count] = interior.f[n];
+                drop[count] = int16_t(spans[n].whole - spans[interior.first].whole);
+                f[count] = uint16_t(interior.f[n]);
                 keep[count] = c == 3 ? 0 : 0xFF;
             }
         }
@@ -335,14 +380,17 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
     const ptrdiff_t stride = source.stride();
     const uint8_t* const maskTop = plan.masked ? sourceMask->RowAddress(0) : nullptr;
     const ptrdiff_t maskStride = plan.masked ? sourceMask->stride() : 0;
-    StripInterior interior;
+    // The strip's tables are too large for a thread's stack.
+    const auto strip = std::make_unique<StripInterior>();
+    StripInterior& interior = *strip;
+    int32_t* const columns = interior.columns;
+    LineSpan* const spans = interior.spans;
 #ifdef VIMO_HAVE_HWY
-    StripBytes stripBytes;
+    const auto bytesOfStrip = std::make_unique<StripBytes>();
+    StripBytes& stripBytes = *bytesOfStrip;
 #endif
     for (int32_t left = 0; left < plan.outLines; left += kStrip) {
         const int32_t count = std::min(kStrip, plan.outLines - left);
-        int32_t columns[kStrip];
-        LineSpan spans[kStrip];
         interior.first = count;
         interior.last = 0;
         for (int32_t n = 0; n < count; ++n) {
@@ -426,16 +474,9 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
         };
         // Columns [from, to) of row y showing the background only.
         auto backgroundRow = [&](int32_t y, int32_t from, int32_t to) {
-            uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
-            for (int32_t n = from; n < to; ++n) {
-                W::Write(out + ptrdiff_t(n) * W::kBytes, background.colour);
-            }
-            if (plan.masked) {
-                uint8_t* maskOut = destinationMask->RowAddress(y) + left;
-                for (int32_t n = from; n < to; ++n) {
-                    maskOut[n] = uint8_t(background.mask);
-                }
-            }
+            const RunBackground<W> fill{destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes,
+                                        plan.masked ? destinationMask->RowAddress(y) + left : nullptr};
+            fill(from, to, background, nullptr);
         };
         for (int32_t y = 0; y < plan.outLength; ++y) {
             // Background, edge columns, the run, edge columns, background.
@@ -467,14 +508,14 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                 const ptrdiff_t skip = ptrdiff_t(from - interior.first) * W::kBytes;
                 const uint8_t* base = top + (row + interior.at[interior.first]) + skip;
                 uint8_t* o = out + ptrdiff_t(from) * W::kBytes;
-                const int32_t* drop = stripBytes.drop + skip;
-                const uint32_t* f = stripBytes.f + skip;
-                const uint32_t* keep = stripBytes.keep + skip;
+                const int16_t* drop = stripBytes.drop + skip;
+                const uint16_t* f = stripBytes.f + skip;
+                const uint16_t* keep = stripBytes.keep + skip;
                 const int32_t bytes = (to - from) * W::kBytes;
                 int32_t b = 0;
                 if constexpr (W::kBytes == 4) {
                     b = 4 * VerticalShearRow32Vector(base, stride, stripBytes.columnDrop + (from - interior.first),
-                                                     interior.f + from, o, to - from);
+                                                     f, o, to - from);
                 }
                 for (b += VerticalShearRowVector(base + b, stride, drop + b, f + b, keep + b, o + b, bytes - b);
                      b < bytes; ++b) {

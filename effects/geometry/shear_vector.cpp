@@ -1,13 +1,14 @@
-// The shears' vector loops, compiled once for each of Highway's targets: bytes widened to 32-bit
-// lanes and blended as the scalar Blend65535 does, n = cur × 65535 + (prev − cur) × f wrapping in
-// 32 bits, then (n + 1 + (n >> 16)) >> 16, so that every byte is the scalar one. A column's bytes
-// come from a few source rows: each row is loaded once a vector and its lanes chosen by drop;
-// 32-bit pixels go a pixel a lane, their channels blended apart.
+// The shears' vector loops, compiled once for each of Highway's targets: bytes widened to 16-bit
+// lanes and blended to the scalar Blend65535's quotient from a 16 x 16-bit product split in halves.
+// A column's bytes come from a few source rows: each row is loaded once a vector and its lanes
+// chosen by drop; 32-bit pixels are chosen a pixel a lane, then blended byte by byte.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/shear_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 
 #include <hwy/highway.h>
+
+#include <hwy/cache_control.h>
 
 #include <algorithm>
 
@@ -19,52 +20,90 @@ namespace vimo {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Highway's scalar target has no vectors of two lane sizes at once; it is never dispatched to (the
+// shears' vector loops run from SSE4 up), and there every kernel leaves all the work to its caller.
+#if HWY_TARGET == HWY_SCALAR
+int32_t ShearRow(int32_t, const uint8_t*, uint8_t*, int32_t, uint32_t) { return 0; }
+int32_t VerticalShearRow(const uint8_t*, ptrdiff_t, const int16_t*, const uint16_t*, const uint16_t*, uint8_t*,
+                         int32_t) {
+    return 0;
+}
+int32_t VerticalShearRow32(const uint8_t*, ptrdiff_t, const int32_t*, const uint16_t*, uint8_t*, int32_t) {
+    return 0;
+}
+#else
 using Words = hn::ScalableTag<uint32_t>;
-using Bytes = hn::Rebind<uint8_t, Words>;
+using Halves = hn::Repartition<uint16_t, Words>;
+using HalfBytes = hn::Rebind<uint8_t, Halves>;  // a byte for each 16-bit lane
 
-HWY_INLINE hn::Vec<Words> Blend(hn::Vec<Words> cur, hn::Vec<Words> prev, hn::Vec<Words> f) {
-    const Words d;
-    const auto n = hn::Add(hn::Sub(hn::ShiftLeft<16>(cur), cur), hn::Mul(hn::Sub(prev, cur), f));
-    return hn::ShiftRight<16>(hn::Add(hn::Add(n, hn::Set(d, 1)), hn::ShiftRight<16>(n)));
+// Source rows a vertical kernel asks the caches for ahead of the row it draws: the rows it reads
+// lie a stored row apart, each in its own page, where the processor's own prefetching does not
+// reach.
+constexpr ptrdiff_t kRowsAhead = 8;
+
+// Asks for the cache lines of `bytes` bytes at `offset` from `at`. The address is formed as a
+// number: near a picture's edge it may lie outside it, which a prefetch never faults on.
+HWY_INLINE void PrefetchRow(const uint8_t* at, ptrdiff_t offset, int32_t bytes) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(at) + uintptr_t(offset);
+    hwy::Prefetch(reinterpret_cast<const uint8_t*>(address));
+    hwy::Prefetch(reinterpret_cast<const uint8_t*>(address + uintptr_t(bytes - 1)));
 }
 
-HWY_INLINE void StoreBytes(hn::Vec<Words> v, uint8_t* out) {
-    const Bytes d8;
-    const hn::RebindToSigned<Words> di;
+// (cur × g + prev × f) / 65535 in 16-bit lanes, cur, prev ≤ 255 and g = 65535 − f: from the smaller
+// of the two, up by floor(d × w / 65535) with d their difference and w the larger one's weight.
+// With d × w = 65536h + l that floor is h, plus one when h + l reaches 65535.
+HWY_INLINE hn::Vec<Halves> Blend(hn::Vec<Halves> cur, hn::Vec<Halves> prev, hn::Vec<Halves> f) {
+    const Halves d;
+    const auto low = hn::Min(cur, prev);
+    const auto high = hn::Max(cur, prev);
+    const auto weight = hn::IfThenElse(hn::Eq(high, prev), f, hn::Not(f));
+    const auto difference = hn::Sub(high, low);
+    const auto h = hn::MulHigh(difference, weight);
+    const auto carry = hn::Eq(hn::SaturatedAdd(hn::Mul(difference, weight), h), hn::Set(d, 0xFFFF));
+    return hn::Add(low, hn::Sub(h, hn::VecFromMask(d, carry)));
+}
+
+HWY_INLINE hn::Vec<Halves> LoadBytes(const uint8_t* from) {
+    const Halves d;
+    const HalfBytes d8;
+    return hn::PromoteTo(d, hn::LoadU(d8, from));
+}
+
+HWY_INLINE void StoreBytes(hn::Vec<Halves> v, uint8_t* out) {
+    const HalfBytes d8;
+    const hn::RebindToSigned<Halves> di;
     hn::StoreU(hn::DemoteTo(d8, hn::BitCast(di, v)), d8, out);
+}
+
+// 0xFF for the three colour bytes of a pixel, 0 for a 32-bit pixel's fourth.
+HWY_INLINE hn::Vec<Halves> ColourBytes(int32_t bytes) {
+    const Halves d;
+    alignas(16) static constexpr uint16_t kFourth[8] = {0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0};
+    return bytes == 4 ? hn::LoadDup128(d, kFourth) : hn::Set(d, 0xFF);
 }
 
 int32_t ShearRow(int32_t bytes, const uint8_t* HWY_RESTRICT cur, uint8_t* HWY_RESTRICT out, int32_t count,
                  uint32_t f) {
     VIMO_NOTE_VECTOR_LOOP();
-    const Words d;
-    const Bytes d8;
+    const Halves d;
+    // Lanes come in eights, so a vector holds whole 32-bit pixels and the pattern of fourth bytes
+    // holds from one vector to the next.
     const int32_t n = int32_t(hn::Lanes(d));
-    // The lanes' bytes within their pixels: a 32-bit pixel's fourth byte is written 0. Lanes come
-    // in fours (a vector holds whole pixels of four bytes), and runs start at a pixel.
-    alignas(16) static constexpr uint32_t kFourth[4] = {0xFF, 0xFF, 0xFF, 0};
-    const auto keep = bytes == 4 ? hn::LoadDup128(d, kFourth) : hn::Set(d, 0xFF);
-    const auto fraction = hn::Set(d, f);
-    // Whole vectors that end on a whole pixel.
-    const int32_t step = bytes == 4 ? n : n * 3;
+    const auto keep = ColourBytes(bytes);
+    const auto fraction = hn::Set(d, uint16_t(f));
     int32_t b = 0;
-    for (; count - b >= step; ) {
-        for (int32_t part = 0; part < step; part += n, b += n) {
-            const auto c = hn::PromoteTo(d, hn::LoadU(d8, cur + b));
-            const auto p = hn::PromoteTo(d, hn::LoadU(d8, cur + b - bytes));
-            StoreBytes(hn::And(Blend(c, p, fraction), keep), out + b);
-        }
+    for (; count - b >= n; b += n) {
+        StoreBytes(hn::And(Blend(LoadBytes(cur + b), LoadBytes(cur + b - bytes), fraction), keep), out + b);
     }
     return b;
 }
 
-int32_t VerticalShearRow(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, const int32_t* HWY_RESTRICT drop,
-                         const uint32_t* HWY_RESTRICT f, const uint32_t* HWY_RESTRICT keep, uint8_t* HWY_RESTRICT out,
+int32_t VerticalShearRow(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, const int16_t* HWY_RESTRICT drop,
+                         const uint16_t* HWY_RESTRICT f, const uint16_t* HWY_RESTRICT keep, uint8_t* HWY_RESTRICT out,
                          int32_t count) {
     VIMO_NOTE_VECTOR_LOOP();
-    const Words d;
-    const Bytes d8;
-    const hn::RebindToSigned<Words> di;
+    const Halves d;
+    const hn::RebindToSigned<Halves> di;
     const int32_t n = int32_t(hn::Lanes(d));
     int32_t b = 0;
     for (; count - b >= n; b += n) {
@@ -72,13 +111,14 @@ int32_t VerticalShearRow(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, con
         const int32_t high = std::max(drop[b], drop[b + n - 1]);
         const auto lanes = hn::LoadU(di, drop + b);
         const uint8_t* at = base + b;
-        auto above = hn::PromoteTo(d, hn::LoadU(d8, at + ptrdiff_t(low) * stride));
+        PrefetchRow(at, (low - kRowsAhead) * stride, n);
+        auto above = LoadBytes(at + ptrdiff_t(low) * stride);
         auto cur = above;
         auto prev = above;
         for (int32_t row = low; row <= high; ++row) {
             const auto here = above;
-            above = hn::PromoteTo(d, hn::LoadU(d8, at + ptrdiff_t(row + 1) * stride));
-            const auto chosen = hn::RebindMask(d, hn::Eq(lanes, hn::Set(di, row)));
+            above = LoadBytes(at + ptrdiff_t(row + 1) * stride);
+            const auto chosen = hn::RebindMask(d, hn::Eq(lanes, hn::Set(di, int16_t(row))));
             cur = hn::IfThenElse(chosen, here, cur);
             prev = hn::IfThenElse(chosen, above, prev);
         }
@@ -88,18 +128,23 @@ int32_t VerticalShearRow(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, con
 }
 
 int32_t VerticalShearRow32(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, const int32_t* HWY_RESTRICT drop,
-                           const uint32_t* HWY_RESTRICT f, uint8_t* HWY_RESTRICT out, int32_t count) {
+                           const uint16_t* HWY_RESTRICT f, uint8_t* HWY_RESTRICT out, int32_t count) {
     VIMO_NOTE_VECTOR_LOOP();
     const Words d;
     const hn::RebindToSigned<Words> di;
+    const hn::Repartition<uint8_t, Words> d8;
+    const hn::Half<decltype(d8)> dh;
+    const Halves d16;
     const int32_t n = int32_t(hn::Lanes(d));
-    const auto low = hn::Set(d, 255);
+    const int32_t half = int32_t(hn::Lanes(d16));
+    const auto keep = ColourBytes(4);
     int32_t x = 0;
     for (; count - x >= n; x += n) {
         const int32_t first = std::min(drop[x], drop[x + n - 1]);
         const int32_t last = std::max(drop[x], drop[x + n - 1]);
         const auto lanes = hn::LoadU(di, drop + x);
         const uint8_t* at = base + ptrdiff_t(x) * 4;
+        PrefetchRow(at, (first - kRowsAhead) * stride, 4 * n);
         auto above = hn::LoadU(d, reinterpret_cast<const uint32_t*>(at + ptrdiff_t(first) * stride));
         auto cur = above;
         auto prev = above;
@@ -110,15 +155,23 @@ int32_t VerticalShearRow32(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, c
             cur = hn::IfThenElse(chosen, here, cur);
             prev = hn::IfThenElse(chosen, above, prev);
         }
-        const auto fraction = hn::LoadU(d, f + x);
-        const auto blue = Blend(hn::And(cur, low), hn::And(prev, low), fraction);
-        const auto green = Blend(hn::And(hn::ShiftRight<8>(cur), low), hn::And(hn::ShiftRight<8>(prev), low), fraction);
-        const auto red = Blend(hn::And(hn::ShiftRight<16>(cur), low), hn::And(hn::ShiftRight<16>(prev), low), fraction);
-        hn::StoreU(hn::Or(hn::Or(blue, hn::ShiftLeft<8>(green)), hn::ShiftLeft<16>(red)), d,
-                   reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 4));
+        // The pixels' bytes in 16-bit lanes, half a vector of pixels at a time.
+        const auto curBytes = hn::BitCast(d8, cur);
+        const auto prevBytes = hn::BitCast(d8, prev);
+        const uint16_t* fraction = f + ptrdiff_t(x) * 4;
+        uint8_t* o = out + ptrdiff_t(x) * 4;
+        StoreBytes(hn::And(Blend(hn::PromoteTo(d16, hn::LowerHalf(dh, curBytes)),
+                                 hn::PromoteTo(d16, hn::LowerHalf(dh, prevBytes)), hn::LoadU(d16, fraction)),
+                           keep),
+                   o);
+        StoreBytes(hn::And(Blend(hn::PromoteTo(d16, hn::UpperHalf(dh, curBytes)),
+                                 hn::PromoteTo(d16, hn::UpperHalf(dh, prevBytes)), hn::LoadU(d16, fraction + half)),
+                           keep),
+                   o + half);
     }
     return x;
 }
+#endif
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vimo
@@ -136,13 +189,13 @@ int32_t ShearRowVector(int32_t bytes, const uint8_t* cur, uint8_t* out, int32_t 
 
 HWY_EXPORT(VerticalShearRow32);
 
-int32_t VerticalShearRow32Vector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint32_t* f,
+int32_t VerticalShearRow32Vector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint16_t* f,
                                  uint8_t* out, int32_t count) {
     return HWY_DYNAMIC_DISPATCH(VerticalShearRow32)(base, stride, drop, f, out, count);
 }
 
-int32_t VerticalShearRowVector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint32_t* f,
-                               const uint32_t* keep, uint8_t* out, int32_t count) {
+int32_t VerticalShearRowVector(const uint8_t* base, ptrdiff_t stride, const int16_t* drop, const uint16_t* f,
+                               const uint16_t* keep, uint8_t* out, int32_t count) {
     return HWY_DYNAMIC_DISPATCH(VerticalShearRow)(base, stride, drop, f, keep, out, count);
 }
 

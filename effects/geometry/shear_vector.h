@@ -16,13 +16,13 @@ int32_t ShearRowVector(int32_t bytes, const uint8_t* cur, uint8_t* out, int32_t 
 // source byte at base + b + drop[b] × stride and the one a stored row above it (+ stride), with
 // the fraction f[b]; bytes where keep[b] is 0 are written 0. drop[] never rises, or never falls,
 // along the row. Returns the bytes done, the rest left to the caller.
-int32_t VerticalShearRowVector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint32_t* f,
-                               const uint32_t* keep, uint8_t* out, int32_t count);
+int32_t VerticalShearRowVector(const uint8_t* base, ptrdiff_t stride, const int16_t* drop, const uint16_t* f,
+                               const uint16_t* keep, uint8_t* out, int32_t count);
 
-// The same for 32-bit pixels a pixel at a time: pixels [0, count) of the row from the source
-// pixel at base + 4x + drop[x] × stride and the one above it, with f[x], the fourth byte 0.
-// Returns the pixels done.
-int32_t VerticalShearRow32Vector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint32_t* f,
+// The same for 32-bit pixels chosen a pixel at a time: pixels [0, count) of the row from the
+// source pixel at base + 4x + drop[x] × stride and the one above it, byte b with f[b], the fourth
+// byte 0. Returns the pixels done.
+int32_t VerticalShearRow32Vector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint16_t* f,
                                  uint8_t* out, int32_t count);
 
 }  // namespace vimo

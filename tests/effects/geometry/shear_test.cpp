@@ -9,6 +9,9 @@
 
 #include "effects/geometry/shear.h"
 #include "effects/pictures/vector_level.h"
+#ifdef VIMO_HAVE_HWY
+#include "effects/geometry/shear_vector.h"
+#endif
 #include "runtime/pictures.h"
 #include "tests/effects/geometry/geometry_tests.h"
 
@@ -311,7 +314,7 @@ TEST(DrawShear, FormatLoopsMatchTheCodecLoop) {
             // The last round: a vertical shear wider than a strip of columns, most of their rows
             // drawn inside the picture.
             const bool wide = round == 5;
-            const int32_t sw = wide ? 600 : side(rng), sh = wide ? 150 : side(rng);
+            const int32_t sw = wide ? 4200 : side(rng), sh = wide ? 24 : side(rng);
             const rt::ObjectRef picture = fxtest::RandomPicture(sw, sh, bits, rng, bits == 8 ? 200 : 0);
             // A grey mask takes the fixed-format loops, a 24-bit one the codec loop.
             const rt::ObjectRef mask =
@@ -324,8 +327,9 @@ TEST(DrawShear, FormatLoopsMatchTheCodecLoop) {
             LockedPicture sourceMask;
             ASSERT_TRUE(source.Lock(picture.get()));
             ASSERT_TRUE(sourceMask.Lock(mask.get(), true));
-            const int32_t w = wide ? 610 : side(rng), h = wide ? 190 : side(rng);
-            const double s = round == 0 ? 1.0 : (round == 1 ? -1.0 : (wide ? (bits % 16 == 0 ? 0.06 : -0.07) : shear(rng)));
+            const int32_t w = wide ? 4210 : side(rng), h = wide ? 60 : side(rng);
+            const double s =
+                round == 0 ? 1.0 : (round == 1 ? -1.0 : (wide ? (bits % 16 == 0 ? 0.006 : -0.007) : shear(rng)));
             const uint32_t frame = uint32_t(rng());
             for (vimo::ShearDirection direction : directions) {
                 const std::string what = std::to_string(bits) + " bits " + std::to_string(sw) + "x" +
@@ -363,9 +367,71 @@ TEST(DrawShear, FormatLoopsMatchTheCodecLoop) {
     vimo::LimitVectorLevel(vimo::BestVectorLevel());
 }
 
+#ifdef VIMO_HAVE_HWY
+// (cur × (65535 − f) + prev × f) / 65535, the blend of every drawn byte.
+uint8_t Quotient(uint32_t cur, uint32_t prev, uint32_t f) { return uint8_t((cur * (65535 - f) + prev * f) / 65535); }
+
+TEST(DrawShear, VectorBlendsGiveTheIntegerQuotient) {
+    // Every pair of byte values, at the fractions where the quotient's rounding turns (0, 1, a
+    // half either side, the top) and at random ones: the column kernel with a fraction a byte
+    // (pairs from two rows, drop 0), the row kernel with one fraction a row (pairs a pixel apart).
+    std::vector<uint32_t> fractions = {0, 1, 2, 255, 256, 257, 32767, 32768, 32769, 65278, 65279, 65534, 65535};
+    std::mt19937 rng(36);
+    for (int i = 0; i < 8; ++i) {
+        fractions.push_back(rng() & 0xFFFF);
+    }
+    constexpr int32_t kPairs = 65536;
+    constexpr ptrdiff_t kStride = kPairs;
+    std::vector<uint8_t> rows(2 * kStride), out(kPairs);
+    std::vector<int16_t> drop(kPairs, 0);
+    std::vector<uint16_t> f(kPairs), keep(kPairs, 0xFF);
+    for (int32_t b = 0; b < kPairs; ++b) {
+        rows[size_t(b)] = uint8_t(b);                  // cur: the lower row, as stored
+        rows[size_t(kStride + b)] = uint8_t(b >> 8);  // prev: a stored row above
+    }
+    // A row of 3-byte pixels whose bytes b and b − 3 run through every pair: each of the three
+    // byte planes holds the pairs one after another.
+    std::vector<uint8_t> row(3 * (2 * kPairs + 1)), rowOut(row.size());
+    for (int32_t pair = 0; pair < kPairs; ++pair) {
+        for (int32_t c = 0; c < 3; ++c) {
+            row[size_t(3 * (2 * pair) + c)] = uint8_t(pair >> 8);
+            row[size_t(3 * (2 * pair + 1) + c)] = uint8_t(pair);
+        }
+    }
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        if (level == vimo::VectorLevel::kSse2) {
+            return;  // the typed loops, compared with the codec loop above
+        }
+        int wrong = 0;
+        for (const uint32_t fraction : fractions) {
+            for (int32_t b = 0; b < kPairs; ++b) {
+                f[size_t(b)] = uint16_t(fraction + uint32_t(b) * 7919u * (fraction & 1));
+            }
+            vimo::TakeLoopPath();
+            ASSERT_EQ(vimo::VerticalShearRowVector(rows.data(), kStride, drop.data(), f.data(), keep.data(), out.data(),
+                                                   kPairs),
+                      kPairs);
+            ASSERT_EQ(vimo::TakeLoopPath(), vimo::LoopPath::Vector);
+            ASSERT_EQ(vimo::LastVectorLevel(), level);
+            for (int32_t b = 0; b < kPairs; ++b) {
+                wrong += out[size_t(b)] != Quotient(uint8_t(b), uint8_t(b >> 8), f[size_t(b)]);
+            }
+            const int32_t count = int32_t(row.size()) - 3;
+            const int32_t done = vimo::ShearRowVector(3, row.data() + 3, rowOut.data(), count, fraction);
+            ASSERT_EQ(vimo::TakeLoopPath(), vimo::LoopPath::Vector);
+            ASSERT_GT(done, count - 3 * 64);
+            for (int32_t b = 0; b < done; ++b) {
+                wrong += rowOut[size_t(b)] != Quotient(row[size_t(b + 3)], row[size_t(b)], fraction);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << vimo::VectorLevelName(level);
+    });
+}
+#endif
+
 // 24 and 32 bits into their own format with vector interiors, at every level the machine has, both
 // directions, frame and mask variants: shears of either sign up to a whole pixel a line, pictures
-// cropped and padded, odd widths, a vertical shear wider than a strip of columns.
+// cropped and padded, odd widths, vertical shears wider than a strip of columns.
 TEST(DrawShear, VectorInteriorsMatchTheCodecLoop) {
     struct Case {
         int32_t sw, sh, w, h;
@@ -374,7 +440,7 @@ TEST(DrawShear, VectorInteriorsMatchTheCodecLoop) {
     const Case cases[] = {
         {71, 45, 90, 60, 0.3},    {45, 71, 80, 101, -0.5},  {60, 30, 100, 50, 0.97},  {40, 33, 81, 75, -1.0},
         {37, 29, 30, 20, 1.0},    {129, 17, 140, 30, 0.06}, {17, 129, 25, 140, -0.07}, {61, 53, 79, 81, 0.268},
-        {600, 150, 610, 190, -0.07},
+        {600, 150, 610, 190, -0.07}, {12, 4150, 40, 4200, 0.004}, {12, 4150, 30, 4200, -0.005},
     };
     std::mt19937 rng(35);
     fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
