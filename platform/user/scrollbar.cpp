@@ -230,6 +230,7 @@ void Paint(HWND handle) {
                     Triangle(painter, glyph, direction, GetSysColor(COLOR_GRAYTEXT));
                 }
             }
+            window->erasedOver = false;
         }
     }
     ReleaseDC(handle, dc);

@@ -45,6 +45,7 @@ struct Window {
     std::vector<uint32_t> pixels;   // 0x00RRGGBB, top-down, made on first use
     std::unique_ptr<ScrollState> scroll;  // scroll bar controls only
     bool destroying = false;
+    bool erasedOver = false;  // a scroll bar its parent's erase painted over, until it draws again
 
     int32_t Width() const { return rect.right - rect.left; }
     int32_t Height() const { return rect.bottom - rect.top; }
@@ -61,7 +62,7 @@ Window& Desktop();
 bool EnsurePixels(Window& window);
 
 // The window and every window under it erased with their class backgrounds (scroll bars,
-// which draw themselves, apart).
+// which draw themselves, apart: a parent's erase that does not clip its children paints over them).
 void EraseDue(Window& window);
 
 // Something shown changed: the generation moves on.
@@ -69,8 +70,9 @@ void Touch();
 uint64_t Generation();
 
 // The window's picture: its own pixels with its visible children on top, 0x00RRGGBB top-down.
-// For the desktop: the desktop colour with the visible top-level windows.
-bool Compose(HWND handle, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height);
+// For the desktop: the desktop colour with the visible top-level windows. `asShown` leaves out
+// the scroll bars a parent's erase has painted over since they last drew, as a screen shows them.
+bool Compose(HWND handle, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height, bool asShown = false);
 
 // Messages to a window procedure (0 when the window is gone).
 LRESULT Send(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);

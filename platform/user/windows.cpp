@@ -340,7 +340,7 @@ void Place(const std::vector<uint32_t>& source, int32_t sourceWidth, int32_t sou
     }
 }
 
-bool ComposeInto(const Window& window, std::vector<uint32_t>* pixels) {
+bool ComposeInto(const Window& window, std::vector<uint32_t>* pixels, bool asShown) {
     const int32_t width = window.Width();
     const int32_t height = window.Height();
     const size_t count = size_t(width) * size_t(height);
@@ -353,16 +353,66 @@ bool ComposeInto(const Window& window, std::vector<uint32_t>* pixels) {
     }
     for (auto child = window.children.rbegin(); child != window.children.rend(); ++child) {
         const Window* inner = Find(*child);
-        if (inner == nullptr || !inner->Visible() || inner->Width() == 0 || inner->Height() == 0) {
+        if (inner == nullptr || !inner->Visible() || inner->Width() == 0 || inner->Height() == 0 ||
+            (asShown && inner->erasedOver)) {
             continue;
         }
         std::vector<uint32_t> picture;
-        if (!ComposeInto(*inner, &picture)) {
+        if (!ComposeInto(*inner, &picture, asShown)) {
             return false;
         }
         Place(picture, inner->Width(), inner->Height(), inner->rect.left, inner->rect.top, pixels, width, height);
     }
     return true;
+}
+
+// The part of a window its parents let show, in its own coordinates.
+RECT VisiblePart(const Window& window) {
+    RECT part{0, 0, window.Width(), window.Height()};
+    int64_t x = 0;
+    int64_t y = 0;
+    for (const Window* inner = &window; inner->parent != Get().desktop;) {
+        const Window* parent = Find(inner->parent);
+        if (parent == nullptr) {
+            break;
+        }
+        x += inner->rect.left;
+        y += inner->rect.top;
+        part.left = LONG(std::max<int64_t>(part.left, -x));
+        part.top = LONG(std::max<int64_t>(part.top, -y));
+        part.right = LONG(std::min<int64_t>(part.right, parent->Width() - x));
+        part.bottom = LONG(std::min<int64_t>(part.bottom, parent->Height() - y));
+        inner = parent;
+    }
+    return part;
+}
+
+bool Empty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
+// Whether `now` shows a part `before` did not.
+bool Exposes(const RECT& before, const RECT& now) {
+    return !Empty(now) && (Empty(before) || now.left < before.left || now.top < before.top ||
+                           now.right > before.right || now.bottom > before.bottom);
+}
+
+// Nothing here validates a window, so a moved child has no valid pixels for the move to carry
+// along (Windows copies only those): each visible window of the moved subtree shows what its
+// parent's picture `shown` showed where it lands, at (x, y) there, until it is drawn or erased.
+// Scroll bars draw themselves whole whenever they change.
+void ShowWhatLayBeneath(Window& window, const std::vector<uint32_t>& shown, int32_t shownWidth, int32_t shownHeight,
+                        int64_t x, int64_t y) {
+    if (!window.Visible()) {
+        return;
+    }
+    if (window.scroll == nullptr && EnsurePixels(window)) {
+        std::fill(window.pixels.begin(), window.pixels.end(), gdi::ToXrgb(window.background));
+        Place(shown, shownWidth, shownHeight, -x, -y, &window.pixels, window.Width(), window.Height());
+    }
+    for (HWND child : window.children) {
+        if (Window* inner = Find(child)) {
+            ShowWhatLayBeneath(*inner, shown, shownWidth, shownHeight, x + inner->rect.left, y + inner->rect.top);
+        }
+    }
 }
 
 // Window surfaces for gdi: a window's own pixels, the composed desktop for the display. The
@@ -458,6 +508,7 @@ void EraseDue(Window& window) {
     }
     for (HWND child : window.children) {
         if (Window* inner = Find(child)) {
+            inner->erasedOver = inner->erasedOver || (inner->scroll != nullptr && (window.style & WS_CLIPCHILDREN) == 0);
             EraseDue(*inner);
         }
     }
@@ -466,7 +517,7 @@ void EraseDue(Window& window) {
 void Touch() { ++Get().generation; }
 uint64_t Generation() { return Get().generation; }
 
-bool Compose(HWND handle, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
+bool Compose(HWND handle, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height, bool asShown) {
     const Window* window = Find(handle);
     if (window == nullptr) {
         return false;
@@ -474,7 +525,7 @@ bool Compose(HWND handle, std::vector<uint32_t>* pixels, int32_t* width, int32_t
     *width = window->Width();
     *height = window->Height();
     try {
-        return ComposeInto(*window, pixels);
+        return ComposeInto(*window, pixels, asShown);
     } catch (const std::bad_alloc&) {
         pixels->clear();
         return false;
@@ -671,8 +722,10 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
 // ---- 8. Win32: position, size, visibility, enabling and coordinates ----
 
 // Moves, sizes, restacks, shows or hides a window; WM_MOVE and WM_SIZE follow a change. A new
-// size keeps the pixels that still fit and fills the rest with the background; then, unless
-// SWP_NOREDRAW, the windows due for erasing are erased (EraseDue).
+// size keeps the pixels that still fit and fills the rest with the background; a moved child
+// shows what lay beneath it (ShowWhatLayBeneath); then, unless SWP_NOREDRAW, a new size erases
+// the windows due for erasing (EraseDue), and so does a move that brings a hidden part of the
+// child into view, for the child.
 BOOL WINAPI SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
     user::State& state = user::Get();
     user::Window* record = user::FindOrFail(window);
@@ -690,6 +743,17 @@ BOOL WINAPI SetWindowPos(HWND window, HWND after, int x, int y, int width, int h
         rect.right = LONG(std::min<int64_t>(int64_t(rect.left) + user::Side(width), INT32_MAX));
         rect.bottom = LONG(std::min<int64_t>(int64_t(rect.top) + user::Side(height), INT32_MAX));
     }
+    const bool moved = rect.left != record->rect.left || rect.top != record->rect.top;
+    const bool sized = rect.right - rect.left != record->Width() || rect.bottom - rect.top != record->Height();
+    // A moved child comes to show what lay beneath it (ShowWhatLayBeneath): the parent's picture
+    // is taken before anything changes.
+    std::vector<uint32_t> beneath;
+    int32_t beneathWidth = 0;
+    int32_t beneathHeight = 0;
+    const bool showsBeneath = moved && record->parent != state.desktop && record->scroll == nullptr &&
+                              IsWindowVisible(window) &&
+                              user::Compose(record->parent, &beneath, &beneathWidth, &beneathHeight, true);
+    const RECT visibleBefore = user::VisiblePart(*record);
     if ((flags & SWP_NOZORDER) == 0) {
         if (user::Window* parent = user::Find(record->parent)) {
             std::vector<HWND>& siblings = parent->children;
@@ -703,8 +767,6 @@ BOOL WINAPI SetWindowPos(HWND window, HWND after, int x, int y, int width, int h
             siblings.insert(place, window);
         }
     }
-    const bool moved = rect.left != record->rect.left || rect.top != record->rect.top;
-    const bool sized = rect.right - rect.left != record->Width() || rect.bottom - rect.top != record->Height();
     if (sized && !record->pixels.empty()) {
         std::vector<uint32_t> old = std::move(record->pixels);
         const int32_t oldWidth = record->Width();
@@ -715,10 +777,16 @@ BOOL WINAPI SetWindowPos(HWND window, HWND after, int x, int y, int width, int h
         }
     }
     record->rect = rect;
+    if (showsBeneath) {
+        user::ShowWhatLayBeneath(*record, beneath, beneathWidth, beneathHeight, rect.left, rect.top);
+    }
     user::Touch();
     if (sized && (flags & SWP_NOREDRAW) == 0) {
         user::Window* parent = user::Find(record->parent);
         user::EraseDue(parent != nullptr && record->parent != state.desktop ? *parent : *record);
+    } else if (showsBeneath && (flags & SWP_NOREDRAW) == 0 && user::Exposes(visibleBefore, user::VisiblePart(*record))) {
+        // A part the parents kept hidden comes into view: the window is due for erasing again.
+        user::EraseDue(*record);
     }
     if (moved) {
         user::Send(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));

@@ -2,6 +2,7 @@
 // positions, visibility, enabling, focus, window DCs, pictures and input routing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ protected:
     HWND Child(HWND parent, int x, int y, int width, int height, DWORD style = WS_VISIBLE) {
         return CreateWindowExA(0, "recorderclass", nullptr, WS_CHILD | style, x, y, width, height, parent, nullptr,
                                nullptr, nullptr);
+    }
+    // Paints a rectangle of the window in one colour through its window DC.
+    static void Paint(HWND window, RECT rect, COLORREF colour) {
+        HDC dc = GetWindowDC(window);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &rect, brush);
+        DeleteObject(brush);
+        ReleaseDC(window, dc);
     }
 };
 
@@ -294,6 +303,103 @@ TEST_F(Windows, ANewSizeErasesTheWindowsDueForErasing) {
         EXPECT_EQ(pixels[size_t(4 * width + 6)], expected) << c.what << ": its sibling";
         DestroyWindow(top);
     }
+}
+
+// Nothing validates a window, so a moved child carries no pixels along: where it lands it shows
+// what the screen showed there, its own old pixels where it overlaps its old place and its parent's
+// elsewhere, until it is erased: by a new size, or by a move that brings a part its parent hid
+// into view. A top-level window and a scroll bar keep their own.
+TEST_F(Windows, AMovedChildShowsWhatLayBeneathIt) {
+    struct Case {
+        const char* what;
+        int fromX, x, y, width, height;
+        UINT flags;
+        bool erased;
+    };
+    const Case cases[] = {
+        {"moved right and down", 1, 3, 2, 0, 0, SWP_NOSIZE, false},
+        {"moved up and left, past the parent's edge", 1, -1, 0, 0, 0, SWP_NOSIZE, false},
+        {"moved, not redrawn", 1, 4, 1, 0, 0, SWP_NOSIZE | SWP_NOREDRAW, false},
+        {"moved and sized", 1, 3, 2, 5, 3, 0, true},
+        {"moved into view from past the parent's edge", 8, 2, 1, 0, 0, SWP_NOSIZE, true},
+        {"moved into view, not redrawn", 8, 2, 1, 0, 0, SWP_NOSIZE | SWP_NOREDRAW, false},
+    };
+    for (const Case& c : cases) {
+        HWND top = Top(0, 0, 10, 6);
+        HWND child = Child(top, c.fromX, 1, 4, 3);
+        for (int column = 0; column < 10; ++column) {
+            // Every column of each window its own colour, so that a shifted copy shows.
+            Paint(top, RECT{column, 0, column + 1, 6}, RGB(255, 0, 20 * column));
+            Paint(child, RECT{column, 0, column + 1, 6}, RGB(0, 20 * column, 255));
+        }
+        const platform::test::Picture before = platform::test::PictureOf(top);
+        ASSERT_TRUE(SetWindowPos(child, nullptr, c.x, c.y, c.width, c.height, c.flags | SWP_NOZORDER)) << c.what;
+        const platform::test::Picture after = platform::test::PictureOf(top);
+        RECT placed{};
+        GetWindowRect(child, &placed);
+        for (LONG y = std::max<LONG>(placed.top, 0); y < std::min<LONG>(placed.bottom, 6); ++y) {
+            for (LONG x = std::max<LONG>(placed.left, 0); x < std::min<LONG>(placed.right, 10); ++x) {
+                EXPECT_EQ(after.At(x, y), c.erased ? 0xFFFFFFu : before.At(x, y)) << c.what << " at " << x << ", " << y;
+            }
+        }
+        DestroyWindow(top);
+    }
+}
+
+// A parent's erase paints over its scroll bars unless it clips its children, and the screen shows
+// that until a bar draws again: a child moved meanwhile shows the erase where a bar was.
+TEST_F(Windows, AMovedChildShowsItsBarsOnlyWhereTheyDrewSinceItsErase) {
+    struct Case {
+        const char* what;
+        DWORD childStyle;
+        bool barDrawsAgain;
+        bool barShows;
+    };
+    const Case cases[] = {
+        {"erased over", 0, false, false},
+        {"drawn again since", 0, true, true},
+        {"clipped from the erase", WS_CLIPCHILDREN, false, true},
+    };
+    for (const Case& c : cases) {
+        HWND top = Top(0, 0, 40, 30);
+        HWND child = Child(top, 2, 2, 20, 16, WS_VISIBLE | c.childStyle);
+        HWND bar = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 4, 0, 16, 16, child,
+                                   nullptr, nullptr, nullptr);
+        ASSERT_NE(bar, nullptr) << c.what;
+        const platform::test::Picture barBefore = platform::test::PictureOf(bar);
+        ASSERT_TRUE(SetWindowPos(top, nullptr, 0, 0, 41, 30, SWP_NOMOVE | SWP_NOZORDER)) << c.what;
+        if (c.barDrawsAgain) {
+            SetScrollPos(bar, SB_CTL, 0, TRUE);
+        }
+        ASSERT_TRUE(SetWindowPos(child, nullptr, 3, 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER)) << c.what;
+        const platform::test::Picture after = platform::test::PictureOf(top);
+        // The bar's old left column, screen column 6, now lies in the child beside the bar.
+        for (LONG y = 3; y < 18; ++y) {
+            EXPECT_EQ(after.At(6, y), c.barShows ? barBefore.At(0, y - 2) : 0xFFFFFFu) << c.what << " at row " << y;
+        }
+        DestroyWindow(top);
+    }
+}
+
+TEST_F(Windows, AMovedTopLevelWindowAndAScrollBarKeepTheirPixels) {
+    HWND top = Top(0, 0, 30, 20);
+    HWND child = Child(top, 2, 2, 20, 16);
+    HWND bar = CreateWindowExA(0, "SCROLLBAR", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 4, 0, 16, 16, child,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(bar, nullptr);
+    const platform::test::Picture barBefore = platform::test::PictureOf(bar);
+    ASSERT_TRUE(SetWindowPos(child, nullptr, 9, 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    const platform::test::Picture after = platform::test::PictureOf(top);
+    for (LONG y = 0; y < 16; ++y) {
+        for (LONG x = 0; x < 16; ++x) {
+            EXPECT_EQ(after.At(9 + 4 + x, 3 + y), barBefore.At(x, y)) << "the scroll bar at " << x << ", " << y;
+        }
+    }
+    Paint(top, RECT{0, 0, 1, 1}, RGB(0, 128, 0));
+    const platform::test::Picture topBefore = platform::test::PictureOf(top);
+    ASSERT_TRUE(SetWindowPos(top, nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    EXPECT_EQ(platform::test::PictureOf(top).pixels, topBefore.pixels);
+    DestroyWindow(top);
 }
 
 // The screen as a capture sees it: the display DC shows the windows at their places,
