@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #include "effects/frame/portable_math.h"
 #include "effects/frame/routine.h"
@@ -146,68 +147,73 @@ bool Average(const DirectRotation& plan, const Box& box, uint32_t frame, Read&& 
     return true;
 }
 
-// Every result pixel: read(x, y) gives a pixel of the turned picture, write(column, row, colour)
-// stores one of the result. Once a row is inside, walk(row, column, px, py) may draw pixels from
-// `column` on, (px, py) being the traced point of the pixel before it, and returns how many.
+// The box of a traced point (px, py) whose left edge is `left`.
+Box BoxAt(const DirectRotation& plan, int64_t px, int64_t py, int64_t left) {
+    return {(py + plan.upStepY) / kUnit, (py + plan.leftStepY + 65535) / kUnit, left, (px + 65535) / kUnit};
+}
+
+// Inside a row: the box of the pixel after the one traced at (px, py), which steps on to it.
+Box StepBox(const DirectRotation& plan, int64_t& px, int64_t& py) {
+    const int64_t left = (px + plan.upStepX) / kUnit;
+    px -= plan.leftStepX;
+    py -= plan.leftStepY;
+    return BoxAt(plan, px, py, left);
+}
+
+// Every pixel of result row `row`: read(x, y) gives a pixel of the turned picture,
+// write(column, row, colour) stores one of the result. Once the row is inside, walk(row, column,
+// px, py) may take pixels from `column` on, (px, py) being the traced point of the pixel before
+// it, and returns how many; they are the walk's to draw.
 template <typename Read, typename Write, typename Walk>
-void RotateRows(const DirectRotation& plan, uint32_t frameColour, Read&& read, Write&& write, Walk&& walk) {
-    const uint32_t frame = frameColour & 0xFFFFFF;
-    const int64_t rowOrigin = plan.height - plan.height / 2;
+void RotateRow(const DirectRotation& plan, uint32_t frame, int64_t row, Read&& read, Write&& write, Walk&& walk) {
+    const int64_t y = row - (plan.height - plan.height / 2);
     const int64_t columnOrigin = plan.width - plan.width / 2;
-    for (int64_t row = 0; row < plan.height; ++row) {
-        const int64_t y = row - rowOrigin;
-        const double edge = double(y) <= plan.corner2Y ? std::floor(double(y + 1) * plan.m2 + plan.b2)
-                                                       : std::floor(double(y - 1) * plan.m1 + plan.b1);
-        const int64_t xStart = Saturated(edge) - 2;
-        bool inside = false;
-        bool passed = false;
-        int64_t px = 0, py = 0;
-        for (int64_t column = 0; column < plan.width; ++column) {
-            const int64_t x = column - columnOrigin;
-            uint32_t colour = frame;
-            if (x >= xStart && !passed) {
-                Box box;
-                if (!inside) {
-                    const int64_t ex = x + 1, ey = y + 1;
-                    const int64_t rho2 = ex * ex + ey * ey;
-                    if (rho2 == 0) {
-                        px = plan.centreX * kUnit;
-                        py = plan.centreY * kUnit;
-                    } else {
-                        const double rho = portable::Sqrt(double(rho2));
-                        double phi = portable::Asin(double(ey) / rho);
-                        if (ex < 0 && ey > 0) {
-                            phi = kPi - phi;
-                        } else if (ex < 0) {
-                            phi = kThreePi - phi;
-                        }
-                        double sine, cosine;
-                        portable::SinCos(phi - plan.radians, &sine, &cosine);
-                        px = Saturated((double(plan.centreX) + 16.0 * rho * cosine) * 65536.0);
-                        py = Saturated((double(plan.centreY) + 16.0 * rho * sine) * 65536.0);
-                    }
-                    box.left = (px + plan.diagonalX) / kUnit;
+    const double edge = double(y) <= plan.corner2Y ? std::floor(double(y + 1) * plan.m2 + plan.b2)
+                                                   : std::floor(double(y - 1) * plan.m1 + plan.b1);
+    const int64_t xStart = Saturated(edge) - 2;
+    bool inside = false;
+    bool passed = false;
+    int64_t px = 0, py = 0;
+    for (int64_t column = 0; column < plan.width; ++column) {
+        const int64_t x = column - columnOrigin;
+        uint32_t colour = frame;
+        if (x >= xStart && !passed) {
+            Box box;
+            if (!inside) {
+                const int64_t ex = x + 1, ey = y + 1;
+                const int64_t rho2 = ex * ex + ey * ey;
+                if (rho2 == 0) {
+                    px = plan.centreX * kUnit;
+                    py = plan.centreY * kUnit;
                 } else {
-                    box.left = (px + plan.upStepX) / kUnit;
-                    px -= plan.leftStepX;
-                    py -= plan.leftStepY;
+                    const double rho = portable::Sqrt(double(rho2));
+                    double phi = portable::Asin(double(ey) / rho);
+                    if (ex < 0 && ey > 0) {
+                        phi = kPi - phi;
+                    } else if (ex < 0) {
+                        phi = kThreePi - phi;
+                    }
+                    double sine, cosine;
+                    portable::SinCos(phi - plan.radians, &sine, &cosine);
+                    px = Saturated((double(plan.centreX) + 16.0 * rho * cosine) * 65536.0);
+                    py = Saturated((double(plan.centreY) + 16.0 * rho * sine) * 65536.0);
                 }
-                box.top = (py + plan.upStepY) / kUnit;
-                box.bottom = (py + plan.leftStepY + 65535) / kUnit;
-                box.right = (px + 65535) / kUnit;
-                if (Average(plan, box, frame, read, &colour)) {
-                    inside = true;
-                } else if (inside) {
-                    passed = true;
-                }
+                box = BoxAt(plan, px, py, (px + plan.diagonalX) / kUnit);
+            } else {
+                box = StepBox(plan, px, py);
             }
-            write(int32_t(column), int32_t(row), colour);
-            if (inside && !passed) {
-                const int64_t walked = walk(row, column + 1, px, py);
-                column += walked;
-                px -= walked * plan.leftStepX;
-                py -= walked * plan.leftStepY;
+            if (Average(plan, box, frame, read, &colour)) {
+                inside = true;
+            } else if (inside) {
+                passed = true;
             }
+        }
+        write(int32_t(column), int32_t(row), colour);
+        if (inside && !passed) {
+            const int64_t walked = walk(row, column + 1, px, py);
+            column += walked;
+            px -= walked * plan.leftStepX;
+            py -= walked * plan.leftStepY;
         }
     }
 }
@@ -218,6 +224,91 @@ bool WalksByVectors(const DirectRotation& plan, const LockedPicture& turned) {
     return VectorLevelInUse() != VectorLevel::kSse2 && plan.sourceWidth <= kDirectWalkMaxSide &&
            plan.sourceHeight <= kDirectWalkMaxSide &&
            int64_t(turned.stride()) * plan.sourceHeight <= kDirectWalkMaxBytes;
+}
+
+// A row's pixels that the vectors take, from `column` on, (px, py) traced before the first.
+struct WalkRun {
+    int64_t column, count, px, py;
+};
+
+// Draws `run` of result row `out` by row vectors, the pixels they leave one at a time.
+template <typename Read, typename Write>
+void DrawRun(const DirectRotation& plan, const DirectWalk& walk, const WalkRun& run, int64_t row, uint8_t* out,
+             int32_t bytes, Read&& read, Write&& write) {
+    const int64_t done = DirectWalkRowVector(walk, run.px, run.py, int32_t(run.count), out + run.column * bytes);
+    int64_t px = run.px - done * plan.leftStepX, py = run.py - done * plan.leftStepY;
+    for (int64_t column = run.column + done; column < run.column + run.count; ++column) {
+        uint32_t colour = 0;
+        Average(plan, StepBox(plan, px, py), 0, read, &colour);  // wholly inside: no frame in it
+        write(int32_t(column), int32_t(row), colour);
+    }
+}
+
+// Rows four at a time: each walked by RotateRow, which leaves the runs of pixels the vectors take
+// aside; the columns that the four rows' longest runs share are drawn in blocks of 4 × 4, the
+// rest of every run a row at a time.
+template <typename Read, typename Write>
+void RotateRowsByVectors(const DirectRotation& plan, uint32_t frame, const DirectWalk& walk, uint8_t* out,
+                         ptrdiff_t outStride, Read&& read, Write&& write) {
+    std::vector<WalkRun> runs[4];
+    const auto rowAt = [&](int64_t row) { return out - ptrdiff_t(row) * outStride; };
+    for (int64_t first = 0; first < plan.height; first += 4) {
+        const int64_t rows = std::min<int64_t>(4, plan.height - first);
+        for (int64_t i = 0; i < rows; ++i) {
+            runs[i].clear();
+            RotateRow(plan, frame, first + i, read, write, [&](int64_t, int64_t column, int64_t px, int64_t py) {
+                const int64_t count = DirectWalkFittingVector(walk, px, py, int32_t(plan.width - column));
+                if (count > 0) {
+                    runs[i].push_back({column, count, px, py});
+                }
+                return count;
+            });
+        }
+        // The shared columns [from, to) of the rows' longest runs.
+        int64_t from = 0, to = rows == 4 ? plan.width : 0;
+        const WalkRun* longest[4] = {};
+        for (int64_t i = 0; i < rows && to > from; ++i) {
+            for (const WalkRun& run : runs[i]) {
+                if (longest[i] == nullptr || run.count > longest[i]->count) {
+                    longest[i] = &run;
+                }
+            }
+            if (longest[i] == nullptr) {
+                to = from;
+                break;
+            }
+            from = std::max(from, longest[i]->column);
+            to = std::min(to, longest[i]->column + longest[i]->count);
+        }
+        int64_t blocked = 0;
+        if (to - from >= 4) {
+            int64_t px[4], py[4];
+            uint8_t* rowOut[4];
+            for (int i = 0; i < 4; ++i) {
+                const int64_t ahead = from - longest[i]->column;
+                px[i] = longest[i]->px - ahead * plan.leftStepX;
+                py[i] = longest[i]->py - ahead * plan.leftStepY;
+                rowOut[i] = rowAt(first + i) + from * walk.bytes;
+            }
+            blocked = DirectWalkBlocksVector(walk, px, py, int32_t(to - from), rowOut);
+        }
+        for (int64_t i = 0; i < rows; ++i) {
+            for (const WalkRun& run : runs[i]) {
+                if (blocked == 0 || &run != longest[i]) {
+                    DrawRun(plan, walk, run, first + i, rowAt(first + i), walk.bytes, read, write);
+                    continue;
+                }
+                // Before the blocks, and after them.
+                const int64_t before = from - run.column, after = run.column + run.count - (from + blocked);
+                DrawRun(plan, walk, {run.column, before, run.px, run.py}, first + i, rowAt(first + i), walk.bytes,
+                        read, write);
+                const int64_t skipped = from + blocked - run.column;
+                DrawRun(plan, walk,
+                        {from + blocked, after, run.px - skipped * plan.leftStepX, run.py - skipped * plan.leftStepY},
+                        first + i, rowAt(first + i), walk.bytes, read, write);
+            }
+        }
+    }
 }
 #endif
 
@@ -293,15 +384,15 @@ void DrawDirectRotation(const DirectRotation& plan, const LockedPicture& turned,
                                       plan.leftStepY,
                                       plan.upStepX,
                                       plan.upStepY};
-                RotateRows(plan, frameColour, read, write, [&](int64_t row, int64_t column, int64_t px, int64_t py) {
-                    return int64_t(DirectWalkRowVector(walk, px, py, int32_t(plan.width - column),
-                                                       out - ptrdiff_t(row) * outStride + ptrdiff_t(column) * W::kBytes));
-                });
+                RotateRowsByVectors(plan, frameColour & 0xFFFFFF, walk, out, outStride, read, write);
                 return;
             }
         }
 #endif
-        RotateRows(plan, frameColour, read, write, [](int64_t, int64_t, int64_t, int64_t) { return int64_t(0); });
+        for (int64_t row = 0; row < plan.height; ++row) {
+            RotateRow(plan, frameColour & 0xFFFFFF, row, read, write,
+                      [](int64_t, int64_t, int64_t, int64_t) { return int64_t(0); });
+        }
     });
     if (!done) {
         DrawDirectRotationReference(plan, turned, result, frameColour);

@@ -24,9 +24,26 @@ struct DirectWalk {
 constexpr int64_t kDirectWalkMaxSide = int64_t(1) << 25;
 constexpr int64_t kDirectWalkMaxBytes = (int64_t(1) << 31) - 1;
 
-// Result pixels from `out` on, at most `count`, while whole vectors of them have boxes of at most
-// 3 × 3 pixels wholly inside the picture; (px, py) is the traced point of the pixel before
-// `out`. Returns the pixels done, the rest left to the caller. Runs at VectorLevelInUse().
+// The pixels the vectors take: boxes of at most 3 × 3 pixels wholly inside the picture (and, at 24
+// bits without row padding, not on the top row's last pixel). Each function runs at
+// VectorLevelInUse(); (px, py) is the traced point of the pixel before the first.
+
+// Result pixels from `out` on, at most `count`, while whole vectors of them are such pixels.
+// Returns the pixels done, the rest left to the caller.
 int32_t DirectWalkRowVector(const DirectWalk& walk, int64_t px, int64_t py, int32_t count, uint8_t* out);
+
+// How many of the next `count` pixels, from the first on, the vectors take.
+int32_t DirectWalkFittingVector(const DirectWalk& walk, int64_t px, int64_t py, int32_t count);
+
+// Four rows' next `count` pixels, all of them pixels the vectors take, in blocks of 4 × 4 (AVX-512
+// alone, else none): row i from (px[i], py[i]) into out[i]. Returns the columns done, a multiple
+// of 4, stopping at a block whose boxes spread over more than 8 × 8 pixels.
+int32_t DirectWalkBlocksVector(const DirectWalk& walk, const int64_t (&px)[4], const int64_t (&py)[4], int32_t count,
+                               uint8_t* const (&out)[4]);
+
+namespace loops {
+// The blocks of 4 × 4 drawn so far, for tests that must see the block walk run.
+inline int64_t directBlocks = 0;
+}  // namespace loops
 
 }  // namespace vimo

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "effects/geometry/rotate_direct.h"
+#include "effects/geometry/rotate_direct_vector.h"
 #include "tests/effects/geometry/geometry_tests.h"
 
 namespace {
@@ -173,18 +174,22 @@ TEST(DirectWalk, FloatQuotientsOfBoxSumsTruncateToTheIntegerQuotient) {
     EXPECT_EQ(failures, 0);
 }
 
-// 24 and 32 bits into their own format at every level the machine has: the row walk by vectors
+// 24 and 32 bits into their own format at every level the machine has: the walk by vectors
 // against the codec loop, on pictures wide enough for many vectors a row. Widths of 4k pixels give
 // 24-bit rows without padding, whose top row's last pixel the vector reads must not pass; angles
-// near 0 and 90 degrees give boxes of one cell on a side.
+// near 0 and 90 degrees give boxes of one cell on a side, near 45 degrees blocks of 4 x 4 whose
+// boxes spread too far for one table. At AVX-512 the rows go four at a time in blocks of 4 x 4,
+// except in pictures under 8 pixels on a side, which the row vectors alone walk.
 TEST(DrawDirectRotation, VectorWalkMatchesTheCodecLoop) {
     struct Case {
         int32_t w, h;
         double degrees;
+        bool blocks;
     };
     const Case cases[] = {
-        {64, 48, 30},   {100, 37, 45},   {131, 77, 0.5},  {77, 131, 89.6}, {120, 120, 12.3},
-        {33, 201, 61},  {257, 19, 3.7},  {96, 96, 44.99}, {45, 64, 75.2},  {160, 3, 20},
+        {64, 48, 30, true},    {100, 37, 45, true},    {131, 77, 0.5, true}, {77, 131, 89.6, true},
+        {120, 120, 12.3, true}, {33, 201, 61, true},   {257, 19, 3.7, true}, {96, 96, 44.99, true},
+        {45, 64, 75.2, true},  {300, 5, 1.5, false},   {6, 280, 88.7, false},
     };
     std::mt19937 rng(54);
     fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
@@ -195,12 +200,16 @@ TEST(DrawDirectRotation, VectorWalkMatchesTheCodecLoop) {
                 ASSERT_TRUE(turned.Lock(picture.get()));
                 const vimo::DirectRotation plan = vimo::PlanDirectRotation(Radians(t.degrees), t.w, t.h);
                 const uint32_t frame = uint32_t(rng());
+                const std::string what = std::string(vimo::VectorLevelName(level)) + " " + std::to_string(bits) +
+                                         " bits " + std::to_string(t.w) + "x" + std::to_string(t.h) + " at " +
+                                         std::to_string(t.degrees);
+                const int64_t blocksBefore = vimo::loops::directBlocks;
                 fxtest::ExpectSameResult(
                     int32_t(plan.width), int32_t(plan.height), bits, fxtest::TypedPathAt(level),
                     [&](const LockedPicture& d) { vimo::DrawDirectRotation(plan, turned, d, frame); },
-                    [&](const LockedPicture& d) { vimo::DrawDirectRotationReference(plan, turned, d, frame); },
-                    std::string(vimo::VectorLevelName(level)) + " " + std::to_string(bits) + " bits " +
-                        std::to_string(t.w) + "x" + std::to_string(t.h) + " at " + std::to_string(t.degrees));
+                    [&](const LockedPicture& d) { vimo::DrawDirectRotationReference(plan, turned, d, frame); }, what);
+                EXPECT_EQ(vimo::loops::directBlocks > blocksBefore, t.blocks && level == vimo::VectorLevel::kAvx512)
+                    << what << ": blocks of 4 x 4";
             }
         }
     });
