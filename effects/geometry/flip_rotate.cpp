@@ -14,6 +14,7 @@
 #include "effects/pictures/vector_level.h"
 
 #ifdef VIMO_HAVE_HWY
+#include "effects/compose/row_copy.h"
 #include "effects/geometry/mirror_vector.h"
 #include "effects/geometry/turn_vector.h"
 #endif
@@ -160,6 +161,55 @@ void TurnInBlocks(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, const
     }
 }
 
+#ifdef VIMO_HAVE_HWY
+// The first of the 16 destination columns (or rows) from which `address(i)` lies on a cache line,
+// or 0 when none does.
+template <typename Address>
+int32_t FirstOnALine(Address address) {
+    for (int32_t i = 0; i < 16; ++i) {
+        if (address(i) % 64 == 0) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+// A 32-bit turn where the processor has AVX-512, in 16 × 16 blocks of whole cache lines: the
+// block grid starts where runs and destination rows begin on a line (when the strides keep every
+// row on one alignment), and the frame it leaves goes by `tiles`. A destination larger than the
+// caches whose block rows are whole lines is stored past them. False, with nothing drawn, for
+// pictures narrower or lower than two blocks and below AVX-512.
+template <typename Tiles>
+bool TurnInWideBlocks(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, const LockedPicture& destination,
+                      const Tiles& tiles) {
+    const int32_t width = destination.width();
+    const int32_t height = destination.height();
+    if (VectorLevelInUse() != VectorLevel::kAvx512 || width < 32 || height < 32) {
+        return false;
+    }
+    uint8_t* row0 = destination.RowAddress(0);
+    const ptrdiff_t outStep = destination.RowAddress(1) - row0;
+    // A backward run is read from its last pixel in memory.
+    const uintptr_t runs = reinterpret_cast<uintptr_t>(origin) - (stepY < 0 ? 60 : 0);
+    const int32_t top =
+        stepX % 64 == 0 ? FirstOnALine([&](int32_t y) { return runs + uintptr_t(ptrdiff_t(y) * stepY); }) : 0;
+    const int32_t left =
+        outStep % 64 == 0 ? FirstOnALine([&](int32_t x) { return reinterpret_cast<uintptr_t>(row0) + 4u * x; }) : 0;
+    const bool lines = outStep % 64 == 0 && (reinterpret_cast<uintptr_t>(row0) + 4u * uint32_t(left)) % 64 == 0;
+    const int32_t blockWidth = (width - left) & ~15;
+    const int32_t blockHeight = (height - top) & ~15;
+    const bool streamed = lines && RowStoresFor(destination) == RowStores::Streamed;
+    if (!TurnWideBlocks32Vector(origin, stepX, stepY, row0, outStep, left, top, blockWidth, blockHeight, streamed)) {
+        return false;
+    }
+    tiles(0, top, 0, width);
+    tiles(top, top + blockHeight, 0, left);
+    tiles(top, top + blockHeight, left + blockWidth, width);
+    tiles(top + blockHeight, height, 0, width);
+    return true;
+}
+#endif
+
 template <typename R, typename W>
 void OrientedLoop(const R& reader, const LockedPicture& source, const LockedPicture& destination, const Walk& walk) {
     constexpr ptrdiff_t bytes = R::kBytes;
@@ -208,28 +258,34 @@ void OrientedLoop(const R& reader, const LockedPicture& source, const LockedPict
         }
         return;
     }
+    // Destination rows [top, bottom) and columns [left, right) run by run, in tiles.
+    auto tiles = [&](int32_t top, int32_t bottom, int32_t left, int32_t right) {
+        for (int32_t tileTop = top; tileTop < bottom; tileTop += kTile) {
+            const int32_t tileBottom = std::min(bottom, tileTop + kTile);
+            for (int32_t tileLeft = left; tileLeft < right; tileLeft += kTile) {
+                const int32_t count = std::min(right - tileLeft, kTile);
+                for (int32_t y = tileTop; y < tileBottom; ++y) {
+                    run(origin + ptrdiff_t(y) * stepY + ptrdiff_t(tileLeft) * stepX,
+                        destination.RowAddress(y) + ptrdiff_t(tileLeft) * W::kBytes, count);
+                }
+            }
+        }
+    };
     // The blocks first, then what they leave: the columns right of the last whole block, and
     // the rows below the last, in tiles.
     int32_t firstRow = 0;
     if constexpr (kExactCopy<R, W> && (bytes == 3 || bytes == 4)) {
+#ifdef VIMO_HAVE_HWY
+        if (bytes == 4 && TurnInWideBlocks(origin, stepX, stepY, destination, tiles)) {
+            return;
+        }
+#endif
         TurnInBlocks<bytes>(origin, stepX, stepY, destination);
         const int32_t blockWidth = width & ~3;
         firstRow = height & ~3;
-        for (int32_t y = 0; y < firstRow && blockWidth < width; ++y) {
-            run(origin + ptrdiff_t(y) * stepY + ptrdiff_t(blockWidth) * stepX,
-                destination.RowAddress(y) + ptrdiff_t(blockWidth) * W::kBytes, width - blockWidth);
-        }
+        tiles(0, firstRow, blockWidth, width);
     }
-    for (int32_t top = firstRow; top < height; top += kTile) {
-        const int32_t bottom = std::min(height, top + kTile);
-        for (int32_t left = 0; left < width; left += kTile) {
-            const int32_t count = std::min(width - left, kTile);
-            for (int32_t y = top; y < bottom; ++y) {
-                run(origin + ptrdiff_t(y) * stepY + ptrdiff_t(left) * stepX,
-                    destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes, count);
-            }
-        }
-    }
+    tiles(firstRow, height, 0, width);
 }
 
 // The table of the orientations: [rotation][flip_h + 2 × flip_v].

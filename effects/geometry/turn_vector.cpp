@@ -1,7 +1,8 @@
-// The 24-bit quarter turns' vector loops, compiled once for each of Highway's x86 targets: a
+// The quarter turns' vector loops, compiled once for each of Highway's x86 targets. 24 bits: a
 // block's four runs of four source pixels read as their twelve bytes each, widened to a word a
 // pixel by a byte shuffle, transposed as words, packed back to twelve bytes a destination row and
-// written as exactly those bytes.
+// written as exactly those bytes. 32 bits, with AVX-512: sixteen runs of sixteen pixels, a cache
+// line each, transposed in registers into sixteen destination lines.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/turn_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -91,6 +92,103 @@ void TurnBlocks24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
 #endif
 }
 
+#if HWY_TARGET == HWY_AVX3
+// GCC 12's AVX-512 intrinsics start their results from _mm512_undefined_epi32(), which it then
+// reports as possibly uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Sixteen runs of sixteen words transposed: run i's word j goes to lane i of row j.
+HWY_INLINE void Transpose16(__m512i (&v)[16]) {
+    __m512i t[16];
+    for (int i = 0; i < 16; i += 2) {
+        t[i] = _mm512_unpacklo_epi32(v[i], v[i + 1]);
+        t[i + 1] = _mm512_unpackhi_epi32(v[i], v[i + 1]);
+    }
+    // Now each 128-bit lane k of u[4g + c] holds word 4k + c of runs 4g..4g + 3.
+    __m512i u[16];
+    for (int g = 0; g < 16; g += 4) {
+        u[g] = _mm512_unpacklo_epi64(t[g], t[g + 2]);
+        u[g + 1] = _mm512_unpackhi_epi64(t[g], t[g + 2]);
+        u[g + 2] = _mm512_unpacklo_epi64(t[g + 1], t[g + 3]);
+        u[g + 3] = _mm512_unpackhi_epi64(t[g + 1], t[g + 3]);
+    }
+    for (int c = 0; c < 4; ++c) {
+        const __m512i w0 = _mm512_shuffle_i32x4(u[c], u[4 + c], 0x88);
+        const __m512i w1 = _mm512_shuffle_i32x4(u[c], u[4 + c], 0xDD);
+        const __m512i w2 = _mm512_shuffle_i32x4(u[8 + c], u[12 + c], 0x88);
+        const __m512i w3 = _mm512_shuffle_i32x4(u[8 + c], u[12 + c], 0xDD);
+        v[c] = _mm512_shuffle_i32x4(w0, w2, 0x88);
+        v[8 + c] = _mm512_shuffle_i32x4(w0, w2, 0xDD);
+        v[4 + c] = _mm512_shuffle_i32x4(w1, w3, 0x88);
+        v[12 + c] = _mm512_shuffle_i32x4(w1, w3, 0xDD);
+    }
+}
+
+// One 16 × 16 block of 32-bit pixels: run i starts at in + i × stepX and takes sixteen pixels
+// forwards (or, with kBackwards, the sixteen ending at its first pixel, reversed); destination row
+// j at out + j × outStep takes pixel j of every run.
+template <bool kBackwards, bool kStreamed>
+HWY_INLINE void TurnWideBlock(const uint8_t* in, ptrdiff_t stepX, uint8_t* out, ptrdiff_t outStep) {
+    const __m512i reverse = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    __m512i v[16];
+    for (int i = 0; i < 16; ++i) {
+        const __m512i run = _mm512_loadu_si512(in + i * stepX - (kBackwards ? 60 : 0));
+        v[i] = kBackwards ? _mm512_permutexvar_epi32(reverse, run) : run;
+    }
+    Transpose16(v);
+    for (int j = 0; j < 16; ++j) {
+        if constexpr (kStreamed) {
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(out + j * outStep), v[j]);
+        } else {
+            _mm512_storeu_si512(out + j * outStep, v[j]);
+        }
+    }
+}
+
+// Strips of sixteen destination columns (sixteen source rows), each walked along its source rows
+// in memory order, strips in the order their source rows lie in memory: sixteen streams the
+// processor's prefetch follows, each source line read and each destination line written whole.
+template <bool kBackwards, bool kStreamed>
+void TurnWideStrips(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
+                    int32_t left, int32_t top, int32_t width, int32_t height) {
+    const int32_t strips = width / 16;
+    const int32_t blocks = height / 16;
+    for (int32_t s = 0; s < strips; ++s) {
+        const int32_t x = left + 16 * (stepX > 0 ? s : strips - 1 - s);
+        for (int32_t b = 0; b < blocks; ++b) {
+            const int32_t y = top + 16 * (kBackwards ? blocks - 1 - b : b);
+            TurnWideBlock<kBackwards, kStreamed>(origin + ptrdiff_t(x) * stepX + ptrdiff_t(y) * stepY, stepX,
+                                                 row0 + ptrdiff_t(y) * outStep + ptrdiff_t(x) * 4, outStep);
+        }
+    }
+    if constexpr (kStreamed) {
+        _mm_sfence();
+    }
+}
+#pragma GCC diagnostic pop
+#endif
+
+bool TurnWideBlocks32(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
+                      int32_t left, int32_t top, int32_t width, int32_t height, bool streamed) {
+#if HWY_TARGET == HWY_AVX3
+    VIMO_NOTE_VECTOR_LOOP();
+    turn::lastTurnInWideBlocks = true;
+    auto strips = [&]<bool kBackwards, bool kStreamed>() {
+        TurnWideStrips<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
+    };
+    if (stepY < 0) {
+        streamed ? strips.template operator()<true, true>() : strips.template operator()<true, false>();
+    } else {
+        streamed ? strips.template operator()<false, true>() : strips.template operator()<false, false>();
+    }
+    return true;
+#else
+    (void)origin, (void)stepX, (void)stepY, (void)row0, (void)outStep, (void)left, (void)top, (void)width,
+        (void)height, (void)streamed;
+    return false;
+#endif
+}
+
 }  // namespace HWY_NAMESPACE
 }  // namespace vimo
 HWY_AFTER_NAMESPACE();
@@ -99,6 +197,13 @@ HWY_AFTER_NAMESPACE();
 namespace vimo {
 
 HWY_EXPORT(TurnBlocks24);
+HWY_EXPORT(TurnWideBlocks32);
+
+bool TurnWideBlocks32Vector(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
+                            int32_t left, int32_t top, int32_t width, int32_t height, bool streamed) {
+    return HWY_DYNAMIC_DISPATCH(TurnWideBlocks32)(origin, stepX, stepY, row0, outStep, left, top, width, height,
+                                                  streamed);
+}
 
 void TurnBlocks24Vector(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
                         int32_t width, int32_t height, int32_t tile) {

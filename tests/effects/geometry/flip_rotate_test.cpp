@@ -4,7 +4,9 @@
 
 #include <random>
 
+#include "effects/compose/result_stores.h"
 #include "effects/geometry/flip_rotate.h"
+#include "effects/geometry/turn_vector.h"
 #include "effects/pictures/vector_level.h"
 #include "tests/effects/geometry/geometry_tests.h"
 
@@ -219,6 +221,48 @@ TEST(CopyOriented, TurnedBlocksByVectorsMatchTheCodecLoop) {
             }
         }
     });
+}
+
+// Quarter turns of 32-bit pictures, which go in 16 x 16 blocks of whole cache lines with AVX-512
+// (the grid shifted to where lines start, the frame it leaves run by run) and in 4 x 4 blocks
+// below it, at every level the machine has: sides below, at and around two blocks, rows whose
+// stride keeps them on one alignment, and a destination large enough to be stored past the caches.
+TEST(CopyOriented, TurnedWideBlocksMatchTheCodecLoop) {
+    struct Shape {
+        int32_t width, height;
+        bool largeOnly;  // only where the wide blocks run
+    };
+    const Shape shapes[] = {{31, 40, false}, {32, 32, false},  {33, 47, false},
+                            {64, 48, false}, {100, 70, false}, {261, 134, false},
+                            {1400, 1536, true}};
+    std::mt19937 rng(14);
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        for (const Shape& shape : shapes) {
+            if (shape.largeOnly && level != vimo::VectorLevel::kAvx512) {
+                continue;
+            }
+            const rt::ObjectRef picture = fxtest::RandomPicture(shape.width, shape.height, 32, rng);
+            LockedPicture source;
+            ASSERT_TRUE(source.Lock(picture.get()));
+            const bool wide = level == vimo::VectorLevel::kAvx512 && shape.width >= 32 && shape.height >= 32;
+            for (Orientation o : {Orientation::RotateClockwise, Orientation::Transverse, Orientation::Transpose,
+                                  Orientation::RotateCounterClockwise}) {
+                const std::string what = std::string(vimo::VectorLevelName(level)) + " " +
+                                         std::to_string(shape.width) + "x" + std::to_string(shape.height) +
+                                         " orientation " + std::to_string(int(o));
+                vimo::turn::lastTurnInWideBlocks = false;
+                fxtest::ExpectSameResult(
+                    shape.height, shape.width, 32, wide ? vimo::LoopPath::Vector : vimo::LoopPath::Formats,
+                    [&](const LockedPicture& d) {
+                        vimo::CopyOriented(source, d, o);
+                        EXPECT_EQ(vimo::turn::lastTurnInWideBlocks, wide) << what;
+                    },
+                    [&](const LockedPicture& d) { vimo::CopyOrientedReference(source, d, o); }, what);
+            }
+        }
+    });
+    // The largest destination is one the blocks store past the caches.
+    EXPECT_GE(int64_t(1400) * 4 * 1536, vimo::kStreamedResultBytes);
 }
 
 }  // namespace
