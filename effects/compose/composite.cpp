@@ -3,6 +3,7 @@
 // a loop that copies the source outside the overlay area and mixes inside it.
 #include "effects/compose/composite.h"
 #include "effects/compose/composite_vector.h"
+#include "effects/compose/result_stores.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -45,16 +46,19 @@ void MixBlock(const uint8_t* __restrict in, const uint8_t* __restrict over, uint
     }
 }
 
-// Mixes `count` pixels of format F: vectors where the processor has them, then blocks, then
-// pixel by pixel.
+// Mixes `count` pixels of format F: vectors where the processor has them (stored as `stores`
+// says), then blocks, then pixel by pixel.
 template <typename F>
-void MixRun(const uint8_t* in, const uint8_t* over, uint8_t* out, int32_t count, CompositeWeights w) {
+void MixRun(const uint8_t* in, const uint8_t* over, uint8_t* out, int32_t count, CompositeWeights w,
+            RowStores stores) {
     int32_t x = 0;
 #ifdef VIMO_HAVE_HWY
     if (VectorLevelInUse() != VectorLevel::kSse2) {
-        x = CompositeMixVector(F::kBytes * 8, in, over, out, count, w.overlay, w.source);
+        x = CompositeMixVector(F::kBytes * 8, in, over, out, count, w.overlay, w.source,
+                               stores == RowStores::Streamed);
     }
 #endif
+    (void)stores;
     if constexpr (!std::is_same_v<F, Pixel16>) {
         constexpr int kBytes = F::kBytes;
         uint8_t keep[loops::kBlock * kBytes];
@@ -111,11 +115,12 @@ void PlacedRows(const LockedPicture& source, const LockedPicture& overlay, const
 
 template <typename F>
 void CompositeTyped(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& result,
-                    const Placement& p, CompositeWeights weights) {
+                    const Placement& p, CompositeWeights weights, RowStores stores) {
     const int32_t count = p.lastCol - p.firstCol + 1;
     PlacedRows<F>(source, overlay, result, p, [&](const uint8_t* in, const uint8_t* over, uint8_t* out, int32_t) {
-        MixRun<F>(in, over, out, count, weights);
+        MixRun<F>(in, over, out, count, weights, stores);
     });
+    FinishRows(stores);
 }
 
 // A mask's weight 0..255 at (row, x), in the mask's own format.
@@ -268,10 +273,10 @@ void CompositeLoopReference(const LockedPicture& source, const LockedPicture& ov
 }
 
 void CompositeLoop(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& result,
-                   const Placement& placement, CompositeWeights weights) {
+                   const Placement& placement, CompositeWeights weights, RowStores stores) {
     const bool typed = WithSharedFormat(
-        [&](auto format) { CompositeTyped<decltype(format)>(source, overlay, result, placement, weights); }, source,
-        overlay, result);
+        [&](auto format) { CompositeTyped<decltype(format)>(source, overlay, result, placement, weights, stores); },
+        source, overlay, result);
     if (!typed) {
         CompositeLoopReference(source, overlay, result, placement, weights);
     }
@@ -323,7 +328,7 @@ REALpicture Composite(REALpicture sourcePicture, REALpicture overlayPicture, dou
     if (!LockRaisedResult(result, source)) {
         return nullptr;
     }
-    CompositeLoop(source, overlay, result, placement, WeightsOf(fraction));
+    CompositeLoop(source, overlay, result, placement, WeightsOf(fraction), RowStoresFor(result));
     return result.Detach();
 }
 

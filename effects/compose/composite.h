@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "effects/compose/result_stores.h"
 #include "effects/pictures/locked_picture.h"
 #include "host/plugin_abi.h"
 
@@ -50,9 +51,10 @@ struct CompositeWeights {
 CompositeWeights WeightsOf(double fraction);
 
 // The result pixels of the constant composite: the specialised loop for all-32, all-24 or
-// all-16 bits, else the codec loop. Source and result are of one size.
+// all-16 bits, else the codec loop. Source and result are of one size. The vector mix stores as
+// `stores` says.
 void CompositeLoop(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& result,
-                   const Placement& placement, CompositeWeights weights);
+                   const Placement& placement, CompositeWeights weights, RowStores stores);
 void CompositeLoopReference(const LockedPicture& source, const LockedPicture& overlay, const LockedPicture& result,
                             const Placement& placement, CompositeWeights weights);
 

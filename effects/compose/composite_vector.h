@@ -8,8 +8,9 @@
 namespace vimo {
 
 // Mixes whole vectors of pixels [0, count) of rows of `bits` (16, 24 or 32), the weights summing
-// to at most 256; returns the pixels done, the rest left to the caller. Runs at VectorLevelInUse().
+// to at most 256; returns the pixels done, the rest left to the caller. `streamed` stores past the
+// caches and needs FinishRows before the rows are read or written again. Runs at VectorLevelInUse().
 int32_t CompositeMixVector(int32_t bits, const uint8_t* in, const uint8_t* over, uint8_t* out, int32_t count,
-                           uint32_t overlayWeight, uint32_t sourceWeight);
+                           uint32_t overlayWeight, uint32_t sourceWeight, bool streamed);
 
 }  // namespace vimo

@@ -8,10 +8,9 @@
 
 #include <hwy/highway.h>
 
-#include <type_traits>
-
 #include "effects/compose/compare.h"
 #include "effects/compose/difference_vector.h"
+#include "effects/compose/result_stores.h"
 #include "effects/pictures/vector_kernel.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -30,26 +29,6 @@ void StoreWords(hn::Vec<Words> words, uint8_t* HWY_RESTRICT out) {
     }
 }
 
-// Runs step(x, streamed) over whole steps of `pixels` from 0 while they fit in `count`; streamed,
-// the first step stores plainly and the next starts where `out` meets a vector boundary (map words
-// are 4 bytes and every row starts on one). Returns the pixels done.
-template <bool kStreamed, typename Step>
-int32_t MapSteps(uint8_t* out, int32_t count, int32_t pixels, const Step& step) {
-    int32_t x = 0;
-    if constexpr (kStreamed) {
-        if (count < pixels) {
-            return 0;
-        }
-        step(0, std::false_type());
-        const size_t vectorBytes = hn::Lanes(Words()) * 4;
-        x = int32_t((vectorBytes - reinterpret_cast<uintptr_t>(out) % vectorBytes) % vectorBytes / 4);
-    }
-    for (; count - x >= pixels; x += pixels) {
-        step(x, std::bool_constant<kStreamed>());
-    }
-    return x;
-}
-
 template <bool kStreamed>
 int32_t Columns24(const uint8_t* HWY_RESTRICT a, const uint8_t* HWY_RESTRICT b, uint8_t* HWY_RESTRICT out,
                   int32_t count) {
@@ -59,10 +38,12 @@ int32_t Columns24(const uint8_t* HWY_RESTRICT a, const uint8_t* HWY_RESTRICT b, 
     // Same: bytes FF FF FF 00; different: 00 00 FF 00.
     const auto red = hn::Set(d, 0xFF);
     const auto zero = hn::Zero(d);
-    return MapSteps<kStreamed>(out, count, n, [&](int32_t x, auto streamed) {
+    // A step maps n pixels into four vectors of words.
+    const size_t done = StoreSteps<kStreamed>(out, size_t(count) * 4, size_t(n) * 4, size_t(n), [&](size_t at, auto streamed) {
+        const ptrdiff_t x = ptrdiff_t(at / 4);
         hn::Vec<decltype(d)> ab, ag, ar, bb, bg, br;
-        hn::LoadInterleaved3(d, a + ptrdiff_t(x) * 3, ab, ag, ar);
-        hn::LoadInterleaved3(d, b + ptrdiff_t(x) * 3, bb, bg, br);
+        hn::LoadInterleaved3(d, a + x * 3, ab, ag, ar);
+        hn::LoadInterleaved3(d, b + x * 3, bb, bg, br);
         const auto same = hn::VecFromMask(d, hn::And(hn::And(hn::Eq(ab, bb), hn::Eq(ag, bg)), hn::Eq(ar, br)));
         if constexpr (decltype(streamed)::value) {
             // Interleaved in the cache first: the streamed stores take whole aligned vectors.
@@ -70,12 +51,13 @@ int32_t Columns24(const uint8_t* HWY_RESTRICT a, const uint8_t* HWY_RESTRICT b, 
             hn::StoreInterleaved4(same, same, red, zero, d, words);
             for (int32_t part = 0; part < 4; ++part) {
                 StoreWords<true>(hn::Load(dw, reinterpret_cast<const uint32_t*>(words + part * n)),
-                                 out + ptrdiff_t(x + part * n / 4) * 4);
+                                 out + at + size_t(part * n));
             }
         } else {
-            hn::StoreInterleaved4(same, same, red, zero, d, out + ptrdiff_t(x) * 4);
+            hn::StoreInterleaved4(same, same, red, zero, d, out + at);
         }
     });
+    return int32_t(done / 4);
 }
 
 // 32 bits, or 16 bits widened to words (kBits 16: bit 15 ignored).
@@ -85,21 +67,21 @@ int32_t ColumnsOfWords(const uint8_t* HWY_RESTRICT a, const uint8_t* HWY_RESTRIC
     const Words d;
     const auto same = hn::Set(d, kDifferenceSame);
     const auto differ = hn::Set(d, kDifferenceDiffer);
-    return MapSteps<kStreamed>(out, count, int32_t(hn::Lanes(d)), [&](int32_t x, auto streamed) {
+    const size_t vectorBytes = hn::Lanes(d) * 4;
+    const size_t done = StoreSteps<kStreamed>(out, size_t(count) * 4, vectorBytes, vectorBytes, [&](size_t at, auto streamed) {
         hn::Vec<decltype(d)> va, vb;
         if constexpr (kBits == 32) {
-            va = hn::LoadU(d, reinterpret_cast<const uint32_t*>(a + ptrdiff_t(x) * 4));
-            vb = hn::LoadU(d, reinterpret_cast<const uint32_t*>(b + ptrdiff_t(x) * 4));
+            va = hn::LoadU(d, reinterpret_cast<const uint32_t*>(a + at));
+            vb = hn::LoadU(d, reinterpret_cast<const uint32_t*>(b + at));
         } else {
             const hn::Rebind<uint16_t, decltype(d)> d16;
             const auto bits15 = hn::Set(d, 0x7FFF);
-            va = hn::And(hn::PromoteTo(d, hn::LoadU(d16, reinterpret_cast<const uint16_t*>(a + ptrdiff_t(x) * 2))),
-                         bits15);
-            vb = hn::And(hn::PromoteTo(d, hn::LoadU(d16, reinterpret_cast<const uint16_t*>(b + ptrdiff_t(x) * 2))),
-                         bits15);
+            va = hn::And(hn::PromoteTo(d, hn::LoadU(d16, reinterpret_cast<const uint16_t*>(a + at / 2))), bits15);
+            vb = hn::And(hn::PromoteTo(d, hn::LoadU(d16, reinterpret_cast<const uint16_t*>(b + at / 2))), bits15);
         }
-        StoreWords<decltype(streamed)::value>(hn::IfThenElse(hn::Eq(va, vb), same, differ), out + ptrdiff_t(x) * 4);
+        StoreWords<decltype(streamed)::value>(hn::IfThenElse(hn::Eq(va, vb), same, differ), out + at);
     });
+    return int32_t(done / 4);
 }
 
 template <bool kStreamed>

@@ -3,7 +3,9 @@
 // 32-bit DLL's) store through the caches either way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "effects/pictures/locked_picture.h"
 #ifdef VIMO_HAVE_HWY
@@ -29,6 +31,27 @@ inline void FinishRows(RowStores stores) {
     }
 #endif
     (void)stores;
+}
+
+// Runs step(at, streamed) at byte offsets `at` of a result run `out` for whole steps of `stepBytes`
+// that fit in its `bytes`, `streamed` a std::bool_constant. With kStreamed the first step stores
+// plainly and the next starts where out + at meets an `alignment` boundary (at most a step), so
+// that every streamed store is aligned; the bytes both cover are stored twice, alike. Returns the
+// bytes done.
+template <bool kStreamed, typename Step>
+size_t StoreSteps(uint8_t* out, size_t bytes, size_t stepBytes, size_t alignment, const Step& step) {
+    size_t at = 0;
+    if constexpr (kStreamed) {
+        if (bytes < stepBytes) {
+            return 0;
+        }
+        step(size_t(0), std::false_type());
+        at = (alignment - reinterpret_cast<uintptr_t>(out) % alignment) % alignment;
+    }
+    for (; bytes - at >= stepBytes; at += stepBytes) {
+        step(at, std::bool_constant<kStreamed>());
+    }
+    return at;
 }
 
 }  // namespace vimo

@@ -7,6 +7,7 @@
 
 #include <hwy/highway.h>
 
+#include "effects/compose/result_stores.h"
 #include "effects/compose/row_copy_vector.h"
 #include "effects/pictures/vector_kernel.h"
 
@@ -37,18 +38,13 @@ void CopyBytes(const uint8_t* HWY_RESTRICT in, uint8_t* HWY_RESTRICT out, size_t
         }
         return;
     }
-    size_t x = 0;
-    if constexpr (kStreamed) {
-        hn::StoreU(kept(hn::LoadU(d, in)), d, out);
-        x = (n - reinterpret_cast<uintptr_t>(out) % n) % n;
-        for (; bytes - x >= n; x += n) {
-            hn::Stream(kept(hn::LoadU(d, in + x)), d, out + x);
+    const size_t x = StoreSteps<kStreamed>(out, bytes, n, n, [&](size_t at, auto streamed) {
+        if constexpr (decltype(streamed)::value) {
+            hn::Stream(kept(hn::LoadU(d, in + at)), d, out + at);
+        } else {
+            hn::StoreU(kept(hn::LoadU(d, in + at)), d, out + at);
         }
-    } else {
-        for (; bytes - x >= n; x += n) {
-            hn::StoreU(kept(hn::LoadU(d, in + x)), d, out + x);
-        }
-    }
+    });
     if (x < bytes) {
         hn::StoreU(kept(hn::LoadU(d, in + bytes - n)), d, out + bytes - n);
     }

@@ -293,15 +293,17 @@ TEST(Composite, LoopsMatchTheCodecLoopOnRandomPictures) {
                 vimo::LockedPicture mask;
                 ASSERT_TRUE(mask.Lock(maskPicture.get()));
                 if (path == vimo::LoopPath::Formats) {
-                    // The constant mix by vectors at every level.
-                    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                    // The constant mix by vectors at every level, stored through the caches and streamed.
+                    ForEachLevelAndStores([&](vimo::VectorLevel level, vimo::RowStores stores, const std::string& label) {
                         ExpectSameResult(
                             width, height, depth, fxtest::TypedPathAt(level),
-                            [&](vimo::LockedPicture& r) { vimo::CompositeLoop(source, overlay, r, placement, weights); },
+                            [&](vimo::LockedPicture& r) {
+                                vimo::CompositeLoop(source, overlay, r, placement, weights, stores);
+                            },
                             [&](vimo::LockedPicture& r) {
                                 vimo::CompositeLoopReference(source, overlay, r, placement, weights);
                             },
-                            what + " at " + vimo::VectorLevelName(level));
+                            what + label);
                     });
                     ExpectSameResult(
                         width, height, depth, path,
