@@ -6,6 +6,7 @@
 #define HWY_TARGET_INCLUDE "effects/colour/region_sums_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include "effects/colour/region_sums_vector.h"
@@ -15,6 +16,16 @@ HWY_BEFORE_NAMESPACE();
 namespace vimo {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
+
+// Reads run this far behind a prefetch of their bytes: the loop's own work per vector keeps too few
+// reads in flight for the processor's prefetch alone to reach the read speed of a plain loop.
+constexpr size_t kPrefetchAhead = 8192;
+
+HWY_INLINE void PrefetchAhead(const uint8_t* pixels, size_t at, size_t bytes) {
+    if (bytes - at > kPrefetchAhead) {
+        hwy::Prefetch(pixels + at + kPrefetchAhead);
+    }
+}
 
 template <class V>
 HWY_INLINE V Distance(V a, V b) {
@@ -62,9 +73,11 @@ int32_t ByteSums(const uint8_t* HWY_RESTRICT pixels, int32_t count, uint32_t cen
     }
     auto all = hn::Zero(d64), blue = hn::Zero(d64), green = hn::Zero(d64);
     int32_t x = 0;
+    const size_t bytes = size_t(count) * kBytes;
     for (; count - x >= groupPixels; x += groupPixels) {
         const uint8_t* group = pixels + ptrdiff_t(x) * kBytes;
         for (int i = 0; i < kGroup; ++i) {
+            PrefetchAhead(pixels, size_t(x) * kBytes + size_t(i) * size_t(n), bytes);
             auto t = Distance(hn::LoadU(d8, group + i * n), centres[i]);
             if constexpr (kBytes == 4) {
                 t = hn::And(t, colours[i]);
@@ -101,6 +114,7 @@ int32_t WordSums(const uint8_t* HWY_RESTRICT pixels, int32_t count, uint32_t cen
     auto blue = hn::Zero(d64), green = hn::Zero(d64), red = hn::Zero(d64);
     int32_t x = 0;
     for (; count - x >= n; x += n) {
+        PrefetchAhead(pixels, size_t(x) * 2, size_t(count) * 2);
         const auto w = hn::LoadU(d16, reinterpret_cast<const uint16_t*>(pixels + ptrdiff_t(x) * 2));
         const auto b = hn::And(hn::ShiftLeft<3>(w), top5);
         const auto g = hn::And(hn::ShiftRight<2>(w), top5);
