@@ -8,13 +8,16 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
+#include "effects/compose/result_stores.h"
 #include "effects/frame/routine.h"
 #include "effects/geometry/checks_and_stages.h"
 #include "effects/pictures/pixel_formats.h"
 #include "effects/pictures/vector_level.h"
 
 #ifdef VIMO_HAVE_HWY
+#include "effects/compose/row_copy_vector.h"
 #include "effects/geometry/shear_vector.h"
 #endif
 
@@ -292,14 +295,59 @@ struct ByteInterior {
     }
 };
 
-// Rows walked as they lie, through fixed-format readers and writers (masks: 8-bit grey).
+// Where the loops put a destination row: in place, or, for a destination of 24- or 32-bit pixels
+// larger than the caches at the vector levels, in a scratch row then stored past the caches. The
+// next pass reads the rows long after, from memory either way, and streamed stores do not read
+// each line in before writing it.
+template <typename W>
+class RowStore {
+  public:
+    RowStore(const LockedPicture& destination, int32_t pixels) {
+#ifdef VIMO_HAVE_HWY
+        if constexpr (std::is_same_v<W, Pixel24> || std::is_same_v<W, Pixel32>) {
+            streamed_ = VectorLevelInUse() != VectorLevel::kSse2 && RowStoresFor(destination) == RowStores::Streamed;
+            if (streamed_) {
+                scratch_.resize(size_t(pixels) * W::kBytes);
+            }
+        }
+#endif
+        shear::lastRowsStreamed = streamed_;
+        (void)destination;
+        (void)pixels;
+    }
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
+    ~RowStore() { FinishRows(streamed_ ? RowStores::Streamed : RowStores::Cached); }
+
+    // Where to draw the row that starts at `row`.
+    uint8_t* Row(uint8_t* row) { return streamed_ ? scratch_.data() : row; }
+
+    // The row drawn, `pixels` of it, stored at `row`.
+    void Store(uint8_t* row, int32_t pixels) {
+#ifdef VIMO_HAVE_HWY
+        if (streamed_) {
+            CopyPixelsVector(W::kBytes * 8, scratch_.data(), row, pixels, true);
+        }
+#endif
+        (void)row;
+        (void)pixels;
+    }
+
+  private:
+    bool streamed_ = false;
+    std::vector<uint8_t> scratch_;
+};
+
+// Rows walked in memory order (the bitmaps are stored bottom up), through fixed-format readers and
+// writers (masks: 8-bit grey).
 template <typename R, typename W>
 void HorizontalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& source,
                     const LockedPicture& destination, const LockedPicture* sourceMask,
                     const LockedPicture* destinationMask) {
-    for (int32_t j = 0; j < plan.outLines; ++j) {
+    RowStore<W> rows(destination, plan.outLength);
+    for (int32_t j = plan.outLines - 1; j >= 0; --j) {
         const int32_t r = plan.SourceLine(j);
-        uint8_t* out = destination.RowAddress(j);
+        uint8_t* out = rows.Row(destination.RowAddress(j));
         uint8_t* maskOut = plan.masked ? destinationMask->RowAddress(j) : nullptr;
         const uint8_t* in = r >= 0 ? source.RowAddress(r) : nullptr;
         const uint8_t* maskIn = r >= 0 && plan.masked ? sourceMask->RowAddress(r) : nullptr;
@@ -317,6 +365,7 @@ void HorizontalLoop(const R& reader, const ShearPlan& plan, const LockedPicture&
         } else {
             DrawLine(plan, r, src, put, PixelByPixel{}, RunBackground<W>{out, maskOut});
         }
+        rows.Store(destination.RowAddress(j), plan.outLength);
     }
 }
 
@@ -381,6 +430,7 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
     const uint8_t* const maskTop = plan.masked ? sourceMask->RowAddress(0) : nullptr;
     const ptrdiff_t maskStride = plan.masked ? sourceMask->stride() : 0;
     // The strip's tables are too large for a thread's stack.
+    RowStore<W> rows(destination, kStrip);
     const auto strip = std::make_unique<StripInterior>();
     StripInterior& interior = *strip;
     int32_t* const columns = interior.columns;
@@ -419,8 +469,9 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
         }
 #endif
         // Columns [from, to) of row y, each tested for where it lies.
+        // The strip's part of the row being drawn, as rows.Row gives it.
+        uint8_t* out = nullptr;
         auto edgeRow = [&](int32_t y, int32_t from, int32_t to) {
-            uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
             uint8_t* maskOut = plan.masked ? destinationMask->RowAddress(y) + left : nullptr;
             for (int32_t n = from; n < to; ++n) {
                 const int32_t c = columns[n];
@@ -474,34 +525,32 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
         };
         // Columns [from, to) of row y showing the background only.
         auto backgroundRow = [&](int32_t y, int32_t from, int32_t to) {
-            const RunBackground<W> fill{destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes,
-                                        plan.masked ? destinationMask->RowAddress(y) + left : nullptr};
+            const RunBackground<W> fill{out, plan.masked ? destinationMask->RowAddress(y) + left : nullptr};
             fill(from, to, background, nullptr);
         };
-        for (int32_t y = 0; y < plan.outLength; ++y) {
-            // Background, edge columns, the run, edge columns, background.
+        // Row y of the strip: background, edge columns, the run, edge columns, background.
+        auto drawRow = [&](int32_t y) {
             int32_t touched = count, untouched = count, from = count, to = count;
             runOf(y, interior.touchLow, interior.touchHigh, &touched, &untouched);
             runOf(y, interior.low, interior.high, &from, &to);
             if constexpr (!kByteChannels<R, W>) {
                 edgeRow(y, 0, count);
-                continue;
+                return;
             }
             if (touched >= untouched) {
                 backgroundRow(y, 0, count);
-                continue;
+                return;
             }
             backgroundRow(y, 0, touched);
             backgroundRow(y, untouched, count);
             if (from >= to) {
                 edgeRow(y, touched, untouched);
-                continue;
+                return;
             }
             edgeRow(y, touched, from);
             edgeRow(y, to, untouched);
             // Source row i = y − whole and row i − 1, one stored row above it.
             const ptrdiff_t row = -ptrdiff_t(y) * stride;
-            uint8_t* out = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
             bool drawn = false;
 #ifdef VIMO_HAVE_HWY
             if (vectors) {
@@ -545,6 +594,13 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                     maskOut[n] = uint8_t(Blend65535(m[0], m[maskStride], interior.f[n]));
                 }
             }
+        };
+        // Bottom up, in memory order.
+        for (int32_t y = plan.outLength - 1; y >= 0; --y) {
+            uint8_t* const row = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
+            out = rows.Row(row);
+            drawRow(y);
+            rows.Store(row, count);
         }
     }
 }

@@ -38,6 +38,12 @@ void DrawShearReference(ShearDirection direction, const LockedPicture& source, c
                         const LockedPicture* sourceMask, const LockedPicture* destinationMask, double shear,
                         uint32_t frameColour);
 
+// Whether the last drawing stored its rows past the caches (a destination larger than them, at a
+// vector level), for the tests that compare it with the reference.
+namespace shear {
+inline bool lastRowsStreamed = false;
+}  // namespace shear
+
 REALpicture ShearHorizontal(REALpicture source, int32_t width, int32_t height, double shear);
 REALpicture ShearHorizontalFramed(REALpicture source, int32_t width, int32_t height, double shear,
                                   uint32_t frameColour);

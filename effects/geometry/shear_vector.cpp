@@ -36,9 +36,10 @@ using Words = hn::ScalableTag<uint32_t>;
 using Halves = hn::Repartition<uint16_t, Words>;
 using HalfBytes = hn::Rebind<uint8_t, Halves>;  // a byte for each 16-bit lane
 
-// Source rows a vertical kernel asks the caches for ahead of the row it draws: the rows it reads
-// lie a stored row apart, each in its own page, where the processor's own prefetching does not
-// reach.
+// Source rows a vertical kernel asks the caches for ahead of the row it draws. Its callers draw
+// rows bottom up, so the next row reads the source a stored row further up: the row that row
+// reads first lies above the highest one read now. Those rows lie a stored row apart, each in
+// its own page, where the processor's own prefetching does not reach.
 constexpr ptrdiff_t kRowsAhead = 8;
 
 // Asks for the cache lines of `bytes` bytes at `offset` from `at`. The address is formed as a
@@ -111,7 +112,7 @@ int32_t VerticalShearRow(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, con
         const int32_t high = std::max(drop[b], drop[b + n - 1]);
         const auto lanes = hn::LoadU(di, drop + b);
         const uint8_t* at = base + b;
-        PrefetchRow(at, (low - kRowsAhead) * stride, n);
+        PrefetchRow(at, (high + 1 + kRowsAhead) * stride, n);
         auto above = LoadBytes(at + ptrdiff_t(low) * stride);
         auto cur = above;
         auto prev = above;
@@ -144,7 +145,7 @@ int32_t VerticalShearRow32(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, c
         const int32_t last = std::max(drop[x], drop[x + n - 1]);
         const auto lanes = hn::LoadU(di, drop + x);
         const uint8_t* at = base + ptrdiff_t(x) * 4;
-        PrefetchRow(at, (first - kRowsAhead) * stride, 4 * n);
+        PrefetchRow(at, (last + 1 + kRowsAhead) * stride, 4 * n);
         auto above = hn::LoadU(d, reinterpret_cast<const uint32_t*>(at + ptrdiff_t(first) * stride));
         auto cur = above;
         auto prev = above;

@@ -15,7 +15,8 @@ int32_t ShearRowVector(int32_t bytes, const uint8_t* cur, uint8_t* out, int32_t 
 // Bytes [0, count) of one destination row across a vertical shear's columns: out[b] from the
 // source byte at base + b + drop[b] × stride and the one a stored row above it (+ stride), with
 // the fraction f[b]; bytes where keep[b] is 0 are written 0. drop[] never rises, or never falls,
-// along the row. Returns the bytes done, the rest left to the caller.
+// along the row. Returns the bytes done, the rest left to the caller. The source rows the next
+// row up will read are asked for ahead.
 int32_t VerticalShearRowVector(const uint8_t* base, ptrdiff_t stride, const int16_t* drop, const uint16_t* f,
                                const uint16_t* keep, uint8_t* out, int32_t count);
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 
+#include "effects/compose/result_stores.h"
 #include "effects/geometry/shear.h"
 #include "effects/pictures/vector_level.h"
 #ifdef VIMO_HAVE_HWY
@@ -428,6 +429,57 @@ TEST(DrawShear, VectorBlendsGiveTheIntegerQuotient) {
     });
 }
 #endif
+
+// Destinations larger than the caches, whose rows the vector levels store past them: each
+// direction and depth drawn once by the reference, then at every level.
+TEST(DrawShear, StreamedRowsMatchTheCodecLoop) {
+    struct Case {
+        int32_t bits, sw, sh, w, h;
+        double shear;
+    };
+    // 1100 x 2000 x 4 and 1100 x 2600 x 3 bytes, both above the streaming threshold.
+    const Case cases[] = {{32, 1000, 2000, 1100, 2000, 0.05}, {24, 1000, 2600, 1100, 2600, -0.04}};
+    std::mt19937 rng(37);
+    for (const Case& t : cases) {
+        ASSERT_GE(int64_t(t.w) * t.bits / 8 * t.h, vimo::kStreamedResultBytes);
+        for (vimo::ShearDirection direction : {vimo::ShearDirection::Horizontal, vimo::ShearDirection::Vertical}) {
+            const bool horizontal = direction == vimo::ShearDirection::Horizontal;
+            const int32_t w = horizontal ? t.w : t.h, h = horizontal ? t.h : t.w;
+            const rt::ObjectRef picture =
+                fxtest::RandomPicture(horizontal ? t.sw : t.sh, horizontal ? t.sh : t.sw, t.bits, rng);
+            LockedPicture source;
+            ASSERT_TRUE(source.Lock(picture.get()));
+            const uint32_t frame = uint32_t(rng());
+            auto draw = [&](const LockedPicture& d) {
+                if (horizontal) {
+                    vimo::DrawHorizontalShear(source, d, t.shear, frame);
+                } else {
+                    vimo::DrawVerticalShear(source, d, t.shear, frame);
+                }
+            };
+            const rt::ObjectRef reference = fxtest::Host().newPicture(w, h, t.bits);
+            {
+                LockedPicture d;
+                ASSERT_TRUE(d.Lock(reference.get()));
+                vimo::DrawShearReference(direction, source, d, nullptr, nullptr, t.shear, frame);
+            }
+            fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                const std::string what = std::string(vimo::VectorLevelName(level)) + " " + std::to_string(t.bits) +
+                                         " bits" + (horizontal ? " h" : " v");
+                const rt::ObjectRef fast = fxtest::Host().newPicture(w, h, t.bits);
+                {
+                    LockedPicture d;
+                    ASSERT_TRUE(d.Lock(fast.get()));
+                    vimo::TakeLoopPath();
+                    draw(d);
+                    EXPECT_EQ(vimo::TakeLoopPath(), fxtest::TypedPathAt(level)) << what;
+                    EXPECT_EQ(vimo::shear::lastRowsStreamed, level != vimo::VectorLevel::kSse2) << what;
+                }
+                EXPECT_EQ(Dib(fast), Dib(reference)) << what;
+            });
+        }
+    }
+}
 
 // 24 and 32 bits into their own format with vector interiors, at every level the machine has, both
 // directions, frame and mask variants: shears of either sign up to a whole pixel a line, pictures
