@@ -162,11 +162,11 @@ void TurnInBlocks(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, const
 }
 
 #ifdef VIMO_HAVE_HWY
-// The first of the 16 destination columns (or rows) from which `address(i)` lies on a cache line,
-// or 0 when none does.
+// The first of `count` destination columns (or rows) from which `address(i)` lies on a cache
+// line, or 0 when none does.
 template <typename Address>
-int32_t FirstOnALine(Address address) {
-    for (int32_t i = 0; i < 16; ++i) {
+int32_t FirstOnALine(int32_t count, Address address) {
+    for (int32_t i = 0; i < count; ++i) {
         if (address(i) % 64 == 0) {
             return i;
         }
@@ -174,32 +174,38 @@ int32_t FirstOnALine(Address address) {
     return 0;
 }
 
-// A 32-bit turn where the processor has AVX-512, in 16 × 16 blocks of whole cache lines: the
-// block grid starts where runs and destination rows begin on a line (when the strides keep every
-// row on one alignment), and the frame it leaves goes by `tiles`. A destination larger than the
-// caches whose block rows are whole lines is stored past them. False, with nothing drawn, for
-// pictures narrower or lower than two blocks and below AVX-512.
-template <typename Tiles>
+// A turn where the processor has AVX-512, in 16 × 16 blocks written as whole cache lines: the
+// block grid starts where destination rows' parts (and 32-bit runs) begin on a line, when the
+// strides keep every row on one alignment, and the frame it leaves goes by `tiles`. A destination
+// larger than the caches whose parts start lines is stored past them. False, with nothing drawn,
+// for pictures too small for the blocks and below AVX-512.
+template <int kBytes, typename Tiles>
 bool TurnInWideBlocks(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, const LockedPicture& destination,
                       const Tiles& tiles) {
+    // A strip of 32-bit blocks is 16 columns, one line a row; of 24-bit ones 64, three lines.
+    constexpr int32_t kStrip = kBytes == 4 ? 16 : 64;
     const int32_t width = destination.width();
     const int32_t height = destination.height();
-    if (VectorLevelInUse() != VectorLevel::kAvx512 || width < 32 || height < 32) {
+    if (VectorLevelInUse() != VectorLevel::kAvx512 || width < 2 * kStrip || height < 32) {
         return false;
     }
     uint8_t* row0 = destination.RowAddress(0);
     const ptrdiff_t outStep = destination.RowAddress(1) - row0;
-    // A backward run is read from its last pixel in memory.
-    const uintptr_t runs = reinterpret_cast<uintptr_t>(origin) - (stepY < 0 ? 60 : 0);
-    const int32_t top =
-        stepX % 64 == 0 ? FirstOnALine([&](int32_t y) { return runs + uintptr_t(ptrdiff_t(y) * stepY); }) : 0;
+    const uintptr_t firstRow = reinterpret_cast<uintptr_t>(row0);
     const int32_t left =
-        outStep % 64 == 0 ? FirstOnALine([&](int32_t x) { return reinterpret_cast<uintptr_t>(row0) + 4u * x; }) : 0;
-    const bool lines = outStep % 64 == 0 && (reinterpret_cast<uintptr_t>(row0) + 4u * uint32_t(left)) % 64 == 0;
-    const int32_t blockWidth = (width - left) & ~15;
-    const int32_t blockHeight = (height - top) & ~15;
+        outStep % 64 == 0 ? FirstOnALine(kStrip, [&](int32_t x) { return firstRow + uintptr_t(kBytes) * x; }) : 0;
+    const bool lines = outStep % 64 == 0 && (firstRow + uintptr_t(kBytes) * uint32_t(left)) % 64 == 0;
+    const int32_t blockWidth = (width - left) / kStrip * kStrip;
     const bool streamed = lines && RowStoresFor(destination) == RowStores::Streamed;
-    if (!TurnWideBlocks32Vector(origin, stepX, stepY, row0, outStep, left, top, blockWidth, blockHeight, streamed)) {
+    // 32-bit runs are read straight from the source: their grid starts where they begin a line. A
+    // backward run is read from its last pixel in memory.
+    const uintptr_t runs = reinterpret_cast<uintptr_t>(origin) - (stepY < 0 ? 15 * kBytes : 0);
+    const int32_t top = kBytes == 4 && stepX % 64 == 0
+                            ? FirstOnALine(16, [&](int32_t y) { return runs + uintptr_t(ptrdiff_t(y) * stepY); })
+                            : 0;
+    const int32_t blockHeight = (height - top) & ~15;
+    if (!TurnWideBlocksVector(kBytes, origin, stepX, stepY, row0, outStep, left, top, blockWidth, blockHeight,
+                              streamed)) {
         return false;
     }
     tiles(0, top, 0, width);
@@ -276,7 +282,7 @@ void OrientedLoop(const R& reader, const LockedPicture& source, const LockedPict
     int32_t firstRow = 0;
     if constexpr (kExactCopy<R, W> && (bytes == 3 || bytes == 4)) {
 #ifdef VIMO_HAVE_HWY
-        if (bytes == 4 && TurnInWideBlocks(origin, stepX, stepY, destination, tiles)) {
+        if (TurnInWideBlocks<bytes>(origin, stepX, stepY, destination, tiles)) {
             return;
         }
 #endif

@@ -1,8 +1,9 @@
 // The quarter turns' vector loops, compiled once for each of Highway's x86 targets. 24 bits: a
 // block's four runs of four source pixels read as their twelve bytes each, widened to a word a
 // pixel by a byte shuffle, transposed as words, packed back to twelve bytes a destination row and
-// written as exactly those bytes. 32 bits, with AVX-512: sixteen runs of sixteen pixels, a cache
-// line each, transposed in registers into sixteen destination lines.
+// written as exactly those bytes. With AVX-512, 16 × 16 blocks transposed in registers: 32-bit
+// ones straight from sixteen runs of a cache line each into sixteen destination lines, 24-bit ones
+// through scratch copies of the runs and of whole lines of the destination rows.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/turn_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -165,16 +166,103 @@ void TurnWideStrips(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uin
         _mm_sfence();
     }
 }
+// 24-bit runs of sixteen pixels (48 bytes at p) as sixteen words: lane block k takes the twelve
+// bytes of pixels 4k..4k + 3, spread to a word each.
+HWY_INLINE __m512i Widen16(const uint8_t* p) {
+    const __m512i bytes = _mm512_inserti32x4(
+        _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), 2);
+    const __m512i blocks =
+        _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11), bytes);
+    return _mm512_shuffle_epi8(blocks,
+                               _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1)));
+}
+
+// Sixteen words packed to their 48 colour bytes at p.
+HWY_INLINE void Pack16(__m512i words, uint8_t* p) {
+    const __m512i packed = _mm512_permutexvar_epi32(
+        _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15),
+        _mm512_shuffle_epi8(words, _mm512_broadcast_i32x4(
+                                       _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_castsi512_si256(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_extracti32x4_epi32(packed, 2));
+}
+
+// 24-bit turns in strips of kStaged24Columns destination columns (as many source rows) across
+// bands of kStaged24Rows destination rows: the strip's runs through the band are copied row by row
+// into a scratch of their own (rows in the picture lie a multiple of 4 KiB apart, so that they
+// would share cache sets), turned from there in 16 × 16 blocks into a scratch of the band's
+// destination rows, and written from that as whole rows of 192 bytes, three cache lines each.
+constexpr int32_t kStaged24Columns = 64;
+constexpr int32_t kStaged24Rows = 256;
+
+template <bool kBackwards, bool kStreamed>
+void TurnStaged24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
+                  int32_t left, int32_t top, int32_t width, int32_t height) {
+    constexpr ptrdiff_t kRunBytes = kStaged24Rows * 3;
+    constexpr ptrdiff_t kOutBytes = kStaged24Columns * 3;
+    alignas(64) uint8_t runs[kStaged24Columns][kRunBytes];
+    alignas(64) uint8_t rows[16][kOutBytes];
+    const __m512i reverse = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const int32_t strips = width / kStaged24Columns;
+    const int32_t bands = (height + kStaged24Rows - 1) / kStaged24Rows;
+    for (int32_t band = 0; band < bands; ++band) {
+        // Bands and strips in the order their source pixels lie in memory.
+        const int32_t y0 = top + kStaged24Rows * (kBackwards ? bands - 1 - band : band);
+        const int32_t count = std::min(kStaged24Rows, top + height - y0);
+        for (int32_t s = 0; s < strips; ++s) {
+            const int32_t x0 = left + kStaged24Columns * (stepX > 0 ? s : strips - 1 - s);
+            for (int32_t i = 0; i < kStaged24Columns; ++i) {
+                const uint8_t* run = origin + ptrdiff_t(x0 + i) * stepX + ptrdiff_t(y0) * stepY;
+                // A backward run's pixels lie below its first one; the scratch keeps memory order.
+                std::memcpy(runs[i], kBackwards ? run - ptrdiff_t(count - 1) * 3 : run, size_t(count) * 3);
+            }
+            for (int32_t b = 0; b < count / 16; ++b) {
+                // Pixel 16b of a run sits at the scratch's 48b-th byte, or 16 pixels before its end.
+                const ptrdiff_t at = kBackwards ? ptrdiff_t(count - 16 - 16 * b) * 3 : ptrdiff_t(48 * b);
+                for (int32_t k = 0; k < kStaged24Columns / 16; ++k) {
+                    __m512i v[16];
+                    for (int i = 0; i < 16; ++i) {
+                        const __m512i run = Widen16(runs[16 * k + i] + at);
+                        v[i] = kBackwards ? _mm512_permutexvar_epi32(reverse, run) : run;
+                    }
+                    Transpose16(v);
+                    for (int j = 0; j < 16; ++j) {
+                        Pack16(v[j], rows[j] + 48 * k);
+                    }
+                }
+                for (int j = 0; j < 16; ++j) {
+                    uint8_t* out = row0 + ptrdiff_t(y0 + 16 * b + j) * outStep + ptrdiff_t(x0) * 3;
+                    for (ptrdiff_t line = 0; line < kOutBytes; line += 64) {
+                        const __m512i bytes = _mm512_load_si512(rows[j] + line);
+                        if constexpr (kStreamed) {
+                            _mm512_stream_si512(reinterpret_cast<__m512i*>(out + line), bytes);
+                        } else {
+                            _mm512_storeu_si512(out + line, bytes);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    if constexpr (kStreamed) {
+        _mm_sfence();
+    }
+}
 #pragma GCC diagnostic pop
 #endif
 
-bool TurnWideBlocks32(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
-                      int32_t left, int32_t top, int32_t width, int32_t height, bool streamed) {
+bool TurnWideBlocks(int32_t bytes, const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0,
+                    ptrdiff_t outStep, int32_t left, int32_t top, int32_t width, int32_t height, bool streamed) {
 #if HWY_TARGET == HWY_AVX3
     VIMO_NOTE_VECTOR_LOOP();
     turn::lastTurnInWideBlocks = true;
     auto strips = [&]<bool kBackwards, bool kStreamed>() {
-        TurnWideStrips<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
+        if (bytes == 4) {
+            TurnWideStrips<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
+        } else {
+            TurnStaged24<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
+        }
     };
     if (stepY < 0) {
         streamed ? strips.template operator()<true, true>() : strips.template operator()<true, false>();
@@ -183,8 +271,8 @@ bool TurnWideBlocks32(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, u
     }
     return true;
 #else
-    (void)origin, (void)stepX, (void)stepY, (void)row0, (void)outStep, (void)left, (void)top, (void)width,
-        (void)height, (void)streamed;
+    (void)bytes, (void)origin, (void)stepX, (void)stepY, (void)row0, (void)outStep, (void)left, (void)top,
+        (void)width, (void)height, (void)streamed;
     return false;
 #endif
 }
@@ -197,17 +285,17 @@ HWY_AFTER_NAMESPACE();
 namespace vimo {
 
 HWY_EXPORT(TurnBlocks24);
-HWY_EXPORT(TurnWideBlocks32);
-
-bool TurnWideBlocks32Vector(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
-                            int32_t left, int32_t top, int32_t width, int32_t height, bool streamed) {
-    return HWY_DYNAMIC_DISPATCH(TurnWideBlocks32)(origin, stepX, stepY, row0, outStep, left, top, width, height,
-                                                  streamed);
-}
+HWY_EXPORT(TurnWideBlocks);
 
 void TurnBlocks24Vector(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
                         int32_t width, int32_t height, int32_t tile) {
     HWY_DYNAMIC_DISPATCH(TurnBlocks24)(origin, stepX, stepY, row0, outStep, width, height, tile);
+}
+
+bool TurnWideBlocksVector(int32_t bytes, const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0,
+                          ptrdiff_t outStep, int32_t left, int32_t top, int32_t width, int32_t height, bool streamed) {
+    return HWY_DYNAMIC_DISPATCH(TurnWideBlocks)(bytes, origin, stepX, stepY, row0, outStep, left, top, width, height,
+                                                streamed);
 }
 
 }  // namespace vimo

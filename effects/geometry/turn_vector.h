@@ -1,6 +1,6 @@
 // Quarter turns by vector loops (x86-64 builds with Highway): 24-bit pictures in 4 × 4 blocks, each
-// block's four runs of source pixels widened to words, transposed, and packed back; 32-bit
-// pictures in 16 × 16 blocks of whole cache lines where the processor has AVX-512.
+// block's four runs of source pixels widened to words, transposed, and packed back; with AVX-512,
+// 24- and 32-bit pictures in 16 × 16 blocks written as whole cache lines.
 #pragma once
 
 #include <cstddef>
@@ -15,14 +15,16 @@ namespace vimo {
 void TurnBlocks24Vector(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
                         int32_t width, int32_t height, int32_t tile);
 
-// Every 16 × 16 block of 32-bit pixels of the destination's [left, left + width) × [top, top +
-// height) (both multiples of 16), addressed as TurnBlocks24Vector's (stepY ± 4); `streamed` stores
-// past the caches (every block row must then start a cache line) and fences at the end. False,
-// with nothing drawn, below AVX-512.
-bool TurnWideBlocks32Vector(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
-                            int32_t left, int32_t top, int32_t width, int32_t height, bool streamed);
+// Every 16 × 16 block of the destination's [left, left + width) × [top, top + height) for pixels
+// of `bytes`, addressed as TurnBlocks24Vector's (stepY ± bytes): 32-bit ones straight from the
+// source (width and height multiples of 16), 24-bit ones through scratch copies of the source runs
+// and of the destination rows (width a multiple of 64, height of 16). `streamed` stores past the
+// caches (every block row's part must then start a cache line) and fences at the end. False, with
+// nothing drawn, below AVX-512.
+bool TurnWideBlocksVector(int32_t bytes, const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0,
+                          ptrdiff_t outStep, int32_t left, int32_t top, int32_t width, int32_t height, bool streamed);
 
-// Whether the last quarter turn went in TurnWideBlocks32Vector's blocks, for the tests that compare
+// Whether the last quarter turn went in TurnWideBlocksVector's blocks, for the tests that compare
 // it with the reference.
 namespace turn {
 inline bool lastTurnInWideBlocks = false;

@@ -223,36 +223,46 @@ TEST(CopyOriented, TurnedBlocksByVectorsMatchTheCodecLoop) {
     });
 }
 
-// Quarter turns of 32-bit pictures, which go in 16 x 16 blocks of whole cache lines with AVX-512
-// (the grid shifted to where lines start, the frame it leaves run by run) and in 4 x 4 blocks
-// below it, at every level the machine has: sides below, at and around two blocks, rows whose
-// stride keeps them on one alignment, and a destination large enough to be stored past the caches.
+// Quarter turns that go, with AVX-512, in 16 x 16 blocks written as whole cache lines: 32-bit
+// ones straight from the picture, 24-bit ones through scratch copies of the runs and rows, in
+// bands of 256 destination rows. The grid is shifted to where lines start and the frame it leaves
+// is run pixel by pixel; below AVX-512 the 4 x 4 blocks run. At every level the machine has: sides
+// below, at and around the blocks' least, bands cut short, strides that keep every row on one
+// alignment, and destinations large enough to be stored past the caches.
 TEST(CopyOriented, TurnedWideBlocksMatchTheCodecLoop) {
     struct Shape {
-        int32_t width, height;
-        bool largeOnly;  // only where the wide blocks run
+        int32_t bits, width, height;  // the source's; the destination is height x width
+        bool largeOnly;               // only where the wide blocks run
     };
-    const Shape shapes[] = {{31, 40, false}, {32, 32, false},  {33, 47, false},
-                            {64, 48, false}, {100, 70, false}, {261, 134, false},
-                            {1400, 1536, true}};
+    const Shape shapes[] = {{32, 31, 40, false},    {32, 32, 32, false},  {32, 33, 47, false},
+                            {32, 64, 48, false},    {32, 100, 70, false}, {32, 261, 134, false},
+                            {32, 1400, 1536, true}, {24, 40, 127, false}, {24, 40, 128, false},
+                            {24, 31, 200, false},   {24, 300, 200, false}, {24, 600, 130, false},
+                            {24, 1900, 1536, true}};
     std::mt19937 rng(14);
     fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
         for (const Shape& shape : shapes) {
             if (shape.largeOnly && level != vimo::VectorLevel::kAvx512) {
                 continue;
             }
-            const rt::ObjectRef picture = fxtest::RandomPicture(shape.width, shape.height, 32, rng);
+            const rt::ObjectRef picture = fxtest::RandomPicture(shape.width, shape.height, shape.bits, rng);
             LockedPicture source;
             ASSERT_TRUE(source.Lock(picture.get()));
-            const bool wide = level == vimo::VectorLevel::kAvx512 && shape.width >= 32 && shape.height >= 32;
+            const int32_t leastWidth = shape.bits == 32 ? 32 : 128;
+            const bool wide =
+                level == vimo::VectorLevel::kAvx512 && shape.height >= leastWidth && shape.width >= 32;
+            // 24-bit turns below AVX-512 have their 4 x 4 vector blocks; 32-bit ones the typed loop.
+            const vimo::LoopPath path = wide || (shape.bits == 24 && level != vimo::VectorLevel::kSse2)
+                                            ? vimo::LoopPath::Vector
+                                            : vimo::LoopPath::Formats;
             for (Orientation o : {Orientation::RotateClockwise, Orientation::Transverse, Orientation::Transpose,
                                   Orientation::RotateCounterClockwise}) {
                 const std::string what = std::string(vimo::VectorLevelName(level)) + " " +
-                                         std::to_string(shape.width) + "x" + std::to_string(shape.height) +
-                                         " orientation " + std::to_string(int(o));
+                                         std::to_string(shape.bits) + " bits " + std::to_string(shape.width) + "x" +
+                                         std::to_string(shape.height) + " orientation " + std::to_string(int(o));
                 vimo::turn::lastTurnInWideBlocks = false;
                 fxtest::ExpectSameResult(
-                    shape.height, shape.width, 32, wide ? vimo::LoopPath::Vector : vimo::LoopPath::Formats,
+                    shape.height, shape.width, shape.bits, path,
                     [&](const LockedPicture& d) {
                         vimo::CopyOriented(source, d, o);
                         EXPECT_EQ(vimo::turn::lastTurnInWideBlocks, wide) << what;
@@ -261,8 +271,9 @@ TEST(CopyOriented, TurnedWideBlocksMatchTheCodecLoop) {
             }
         }
     });
-    // The largest destination is one the blocks store past the caches.
+    // The largest destinations are ones the blocks store past the caches.
     EXPECT_GE(int64_t(1400) * 4 * 1536, vimo::kStreamedResultBytes);
+    EXPECT_GE(int64_t(1900) * 3 * 1536, vimo::kStreamedResultBytes);
 }
 
 }  // namespace
