@@ -174,39 +174,43 @@ void RotateRow(const DirectRotation& plan, uint32_t frame, int64_t row, Read&& r
     bool inside = false;
     bool passed = false;
     int64_t px = 0, py = 0;
-    for (int64_t column = 0; column < plan.width; ++column) {
+    // The frame up to the row's start, then the walk until it has passed the picture, then the frame.
+    const int64_t start = std::clamp<int64_t>(xStart + columnOrigin, 0, plan.width);
+    int64_t column = 0;
+    for (; column < start; ++column) {
+        write(int32_t(column), int32_t(row), frame);
+    }
+    for (; column < plan.width && !passed; ++column) {
         const int64_t x = column - columnOrigin;
         uint32_t colour = frame;
-        if (x >= xStart && !passed) {
-            Box box;
-            if (!inside) {
-                const int64_t ex = x + 1, ey = y + 1;
-                const int64_t rho2 = ex * ex + ey * ey;
-                if (rho2 == 0) {
-                    px = plan.centreX * kUnit;
-                    py = plan.centreY * kUnit;
-                } else {
-                    const double rho = portable::Sqrt(double(rho2));
-                    double phi = portable::Asin(double(ey) / rho);
-                    if (ex < 0 && ey > 0) {
-                        phi = kPi - phi;
-                    } else if (ex < 0) {
-                        phi = kThreePi - phi;
-                    }
-                    double sine, cosine;
-                    portable::SinCos(phi - plan.radians, &sine, &cosine);
-                    px = Saturated((double(plan.centreX) + 16.0 * rho * cosine) * 65536.0);
-                    py = Saturated((double(plan.centreY) + 16.0 * rho * sine) * 65536.0);
-                }
-                box = BoxAt(plan, px, py, (px + plan.diagonalX) / kUnit);
+        Box box;
+        if (!inside) {
+            const int64_t ex = x + 1, ey = y + 1;
+            const int64_t rho2 = ex * ex + ey * ey;
+            if (rho2 == 0) {
+                px = plan.centreX * kUnit;
+                py = plan.centreY * kUnit;
             } else {
-                box = StepBox(plan, px, py);
+                const double rho = portable::Sqrt(double(rho2));
+                double phi = portable::Asin(double(ey) / rho);
+                if (ex < 0 && ey > 0) {
+                    phi = kPi - phi;
+                } else if (ex < 0) {
+                    phi = kThreePi - phi;
+                }
+                double sine, cosine;
+                portable::SinCos(phi - plan.radians, &sine, &cosine);
+                px = Saturated((double(plan.centreX) + 16.0 * rho * cosine) * 65536.0);
+                py = Saturated((double(plan.centreY) + 16.0 * rho * sine) * 65536.0);
             }
-            if (Average(plan, box, frame, read, &colour)) {
-                inside = true;
-            } else if (inside) {
-                passed = true;
-            }
+            box = BoxAt(plan, px, py, (px + plan.diagonalX) / kUnit);
+        } else {
+            box = StepBox(plan, px, py);
+        }
+        if (Average(plan, box, frame, read, &colour)) {
+            inside = true;
+        } else if (inside) {
+            passed = true;
         }
         write(int32_t(column), int32_t(row), colour);
         if (inside && !passed) {
@@ -215,6 +219,9 @@ void RotateRow(const DirectRotation& plan, uint32_t frame, int64_t row, Read&& r
             px -= walked * plan.leftStepX;
             py -= walked * plan.leftStepY;
         }
+    }
+    for (; column < plan.width; ++column) {
+        write(int32_t(column), int32_t(row), frame);
     }
 }
 

@@ -290,6 +290,8 @@ int32_t Blocks(const DirectWalk& walk, const int64_t (&px)[4], const int64_t (&p
     BlockEdge top(topAt, walk.leftStepY), bottom(bottomAt, walk.leftStepY);
     const V advanceX = hn::Set(d, int32_t(4 * walk.leftStepX)), advanceY = hn::Set(d, int32_t(4 * walk.leftStepY));
     const V eight = hn::Set(d, 8);
+    // Two blocks' move across the picture, in pixels.
+    const int32_t blocksAheadX = int32_t((-8 * walk.leftStepX) >> 20), blocksAheadY = int32_t((-8 * walk.leftStepY) >> 20);
     int32_t done = 0;
     for (; count - done >= 4; done += 4) {
         if (done > 0) {
@@ -312,6 +314,16 @@ int32_t Blocks(const DirectWalk& walk, const int64_t (&px)[4], const int64_t (&p
         const M inTable = hn::And(hn::Lt(hn::Sub(cols.cell[2], colFrom), eight), hn::Lt(hn::Sub(rows.cell[2], rowFrom), eight));
         if (!hn::AllTrue(d, inTable)) {
             break;
+        }
+        // The table two blocks on, asked for now: the block walk crosses rows of the picture
+        // faster than the caches' own prefetch follows.
+        const int32_t aheadX = std::clamp(x0 + blocksAheadX, 0, walk.width - 8);
+        const int32_t aheadY = std::clamp(y0 + blocksAheadY, 0, walk.height - 8);
+        for (int32_t t = 0; t < 8; ++t) {
+            const uint8_t* const p = walk.bottomRow + ptrdiff_t(walk.height - 1 - aheadY - t) * walk.stride +
+                                     ptrdiff_t(aheadX) * kBytes;
+            _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(p + 8 * kBytes - 1), _MM_HINT_T0);
         }
         const __m512i rows01 = _mm512_inserti64x4(_mm512_castsi256_si512(TableRow<kBytes>(walk, y0, x0)),
                                                   TableRow<kBytes>(walk, y0 + 1, x0), 1);
