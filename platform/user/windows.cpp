@@ -368,8 +368,11 @@ bool ComposeInto(const Window& window, std::vector<uint32_t>* pixels, bool asSho
 
 // The part of a window its parents let show, in its own coordinates.
 RECT VisiblePart(const Window& window) {
-    RECT part{0, 0, window.Width(), window.Height()};
-    int64_t x = 0;
+    int64_t left = 0;
+    int64_t top = 0;
+    int64_t right = window.Width();
+    int64_t bottom = window.Height();
+    int64_t x = 0;  // the window's origin in the coordinates of `inner`'s parent
     int64_t y = 0;
     for (const Window* inner = &window; inner->parent != Get().desktop;) {
         const Window* parent = Find(inner->parent);
@@ -378,13 +381,15 @@ RECT VisiblePart(const Window& window) {
         }
         x += inner->rect.left;
         y += inner->rect.top;
-        part.left = LONG(std::max<int64_t>(part.left, -x));
-        part.top = LONG(std::max<int64_t>(part.top, -y));
-        part.right = LONG(std::min<int64_t>(part.right, parent->Width() - x));
-        part.bottom = LONG(std::min<int64_t>(part.bottom, parent->Height() - y));
+        left = std::max(left, -x);
+        top = std::max(top, -y);
+        right = std::min(right, parent->Width() - x);
+        bottom = std::min(bottom, parent->Height() - y);
         inner = parent;
     }
-    return part;
+    auto within = [](int64_t value, int32_t side) { return LONG(std::clamp<int64_t>(value, 0, side)); };
+    return RECT{within(left, window.Width()), within(top, window.Height()), within(right, window.Width()),
+                within(bottom, window.Height())};
 }
 
 bool Empty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
@@ -508,7 +513,8 @@ void EraseDue(Window& window) {
     }
     for (HWND child : window.children) {
         if (Window* inner = Find(child)) {
-            inner->erasedOver = inner->erasedOver || (inner->scroll != nullptr && (window.style & WS_CLIPCHILDREN) == 0);
+            const bool paintedOver = inner->scroll != nullptr && (window.style & WS_CLIPCHILDREN) == 0;
+            inner->erasedOver = inner->erasedOver || paintedOver;
             EraseDue(*inner);
         }
     }
@@ -784,7 +790,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND after, int x, int y, int width, int h
     if (sized && (flags & SWP_NOREDRAW) == 0) {
         user::Window* parent = user::Find(record->parent);
         user::EraseDue(parent != nullptr && record->parent != state.desktop ? *parent : *record);
-    } else if (showsBeneath && (flags & SWP_NOREDRAW) == 0 && user::Exposes(visibleBefore, user::VisiblePart(*record))) {
+    } else if (showsBeneath && (flags & SWP_NOREDRAW) == 0 &&
+               user::Exposes(visibleBefore, user::VisiblePart(*record))) {
         // A part the parents kept hidden comes into view: the window is due for erasing again.
         user::EraseDue(*record);
     }
