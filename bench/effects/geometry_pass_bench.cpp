@@ -144,7 +144,7 @@ void BM_RotateDirectPass(benchmark::State& state) {
              [&](const auto& s, const auto& d) { vimo::DrawDirectRotation(plan, s, d, 0x808080); });
 }
 BENCHMARK(BM_RotateDirectPass)
-    ->ArgsProduct({{24, 32}, {2000, 200, 80}})
+    ->ArgsProduct({{24, 32}, {2000, 200}})
     ->ArgNames({"bits", "side"})
     ->Unit(benchmark::kMillisecond);
 

@@ -136,21 +136,25 @@ struct Colours {
 };
 
 // Each lane's weighted sums over its window, pixel(m, k) giving the lanes' pixels of window row m
-// and column k, divided by the box's weight; lanes that do not fit divide by 1.
+// and column k, divided by the box's weight; lanes that do not fit divide by 1. A window row is
+// summed first, red and blue side by side in one lane's halves: each half stays below
+// 255 × 47 < 2^16, the column weights adding to at most 47.
 template <typename Pixel>
 HWY_INLINE Colours AverageOf(const Cells& rows, const Cells& cols, M fits, const Pixel& pixel) {
     const Lanes d;
     const hn::Rebind<float, Lanes> df;
-    const V low = hn::Set(d, 255);
+    const V low = hn::Set(d, 255), redBlue = hn::Set(d, 0x00FF00FF), half = hn::Set(d, 0xFFFF);
     V blue = hn::Zero(d), green = hn::Zero(d), red = hn::Zero(d);
     for (int m = 0; m < 3; ++m) {
+        V rowRedBlue = hn::Zero(d), rowGreen = hn::Zero(d);
         for (int k = 0; k < 3; ++k) {
             const V c = pixel(m, k);
-            const V weight = hn::Mul(rows.weight[m], cols.weight[k]);
-            blue = hn::Add(blue, hn::Mul(hn::And(c, low), weight));
-            green = hn::Add(green, hn::Mul(hn::And(hn::ShiftRight<8>(c), low), weight));
-            red = hn::Add(red, hn::Mul(hn::And(hn::ShiftRight<16>(c), low), weight));
+            rowRedBlue = hn::Add(rowRedBlue, hn::Mul(hn::And(c, redBlue), cols.weight[k]));
+            rowGreen = hn::Add(rowGreen, hn::Mul(hn::And(hn::ShiftRight<8>(c), low), cols.weight[k]));
         }
+        blue = hn::Add(blue, hn::Mul(hn::And(rowRedBlue, half), rows.weight[m]));
+        green = hn::Add(green, hn::Mul(rowGreen, rows.weight[m]));
+        red = hn::Add(red, hn::Mul(hn::ShiftRight<16>(rowRedBlue), rows.weight[m]));
     }
     const V total = hn::Mul(hn::Add(hn::Add(rows.weight[0], rows.weight[1]), rows.weight[2]),
                             hn::Add(hn::Add(cols.weight[0], cols.weight[1]), cols.weight[2]));
