@@ -152,15 +152,17 @@ void ResampleLoop(const R& reader, const LockedPicture& source, const LockedPict
     const Divider divide(uint32_t(weights.span));
     const int32_t sw = source.width();
     const int32_t dw = destination.width();
-    int32_t y = 0;
-    for (; y + 1 < destination.height(); y += 2) {
+    // Pairs from the bottom up, the bitmaps' memory order, which the processor's prefetch follows;
+    // the top row alone when the height is odd.
+    int32_t y = destination.height() - 2;
+    for (; y >= 0; y -= 2) {
         const uint8_t* const in[2] = {source.RowAddress(y), source.RowAddress(y + 1)};
         uint8_t* const out[2] = {destination.RowAddress(y), destination.RowAddress(y + 1)};
         ResampleGroup<2, R, W>(reader, in, out, sw, dw, weights, divide);
     }
-    if (y < destination.height()) {
-        const uint8_t* const in[1] = {source.RowAddress(y)};
-        uint8_t* const out[1] = {destination.RowAddress(y)};
+    if (y == -1) {
+        const uint8_t* const in[1] = {source.RowAddress(0)};
+        uint8_t* const out[1] = {destination.RowAddress(0)};
         ResampleGroup<1, R, W>(reader, in, out, sw, dw, weights, divide);
     }
 }
