@@ -212,21 +212,23 @@ void DrawLine(const ShearPlan& plan, int32_t r, Src&& src, Put&& put, const Inte
     fill(p, plan.outLength, background, put);
 }
 
-// Positions [from, to) of a row of W pixels set to `colour`: one pixel written, then copied after
-// itself in blocks that double up to 64 pixels, so that a long run is a string of block copies.
+// Positions [from, to) of a row of W pixels set to `colour`: a block of 16 pixels made once, then
+// stored whole as often as it fits (a copy of fixed size, a few vector stores), the rest pixel by
+// pixel.
 template <typename W>
 void FillPixels(uint8_t* row, int32_t from, int32_t to, uint32_t colour) {
-    if (from >= to) {
-        return;
+    constexpr int32_t kBlock = 16;
+    uint8_t block[kBlock * W::kBytes];
+    for (int32_t p = 0; p < kBlock; ++p) {
+        W::Write(block + p * W::kBytes, colour);
     }
-    constexpr size_t kLongest = 64 * W::kBytes;
     uint8_t* out = row + ptrdiff_t(from) * W::kBytes;
-    const size_t total = size_t(to - from) * W::kBytes;
-    W::Write(out, colour);
-    for (size_t done = W::kBytes; done < total;) {
-        const size_t block = std::min({done, total - done, kLongest});
-        std::memcpy(out + done, out, block);
-        done += block;
+    int32_t p = from;
+    for (; to - p >= kBlock; p += kBlock, out += sizeof block) {
+        std::memcpy(out, block, sizeof block);
+    }
+    for (; p < to; ++p, out += W::kBytes) {
+        W::Write(out, colour);
     }
 }
 
@@ -302,38 +304,41 @@ struct ByteInterior {
 template <typename W>
 class RowStore {
   public:
-    RowStore(const LockedPicture& destination, int32_t pixels) {
+    // Room for `rows` rows of `pixels` drawn before they are stored.
+    RowStore(const LockedPicture& destination, int32_t pixels, int32_t rows = 1) : rowBytes_(size_t(pixels) * W::kBytes) {
 #ifdef VIMO_HAVE_HWY
         if constexpr (std::is_same_v<W, Pixel24> || std::is_same_v<W, Pixel32>) {
             streamed_ = VectorLevelInUse() != VectorLevel::kSse2 && RowStoresFor(destination) == RowStores::Streamed;
             if (streamed_) {
-                scratch_.resize(size_t(pixels) * W::kBytes);
+                scratch_.resize(rowBytes_ * size_t(rows));
             }
         }
 #endif
         shear::lastRowsStreamed = streamed_;
         (void)destination;
-        (void)pixels;
+        (void)rows;
     }
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
     ~RowStore() { FinishRows(streamed_ ? RowStores::Streamed : RowStores::Cached); }
 
-    // Where to draw the row that starts at `row`.
-    uint8_t* Row(uint8_t* row) { return streamed_ ? scratch_.data() : row; }
+    // Where to draw the row that starts at `row`, the k-th of those drawn together.
+    uint8_t* Row(uint8_t* row, int32_t k = 0) { return streamed_ ? scratch_.data() + rowBytes_ * size_t(k) : row; }
 
-    // The row drawn, `pixels` of it, stored at `row`.
-    void Store(uint8_t* row, int32_t pixels) {
+    // The k-th row drawn, `pixels` of it, stored at `row`.
+    void Store(uint8_t* row, int32_t pixels, int32_t k = 0) {
 #ifdef VIMO_HAVE_HWY
         if (streamed_) {
-            CopyPixelsVector(W::kBytes * 8, scratch_.data(), row, pixels, true);
+            CopyPixelsVector(W::kBytes * 8, scratch_.data() + rowBytes_ * size_t(k), row, pixels, true);
         }
 #endif
         (void)row;
         (void)pixels;
+        (void)k;
     }
 
   private:
+    size_t rowBytes_;
     bool streamed_ = false;
     std::vector<uint8_t> scratch_;
 };
@@ -373,6 +378,13 @@ void HorizontalLoop(const R& reader, const ShearPlan& plan, const LockedPicture&
 // where a column's offset stays the same from one column to the next, its source pixels lie
 // side by side in one source row, so rows are read and written in order.
 constexpr int32_t kStrip = 4096;
+
+// The rows the vertical loop draws together at most.
+#ifdef VIMO_HAVE_HWY
+constexpr int32_t kShearRows = kShearBlockRows;
+#else
+constexpr int32_t kShearRows = 1;
+#endif
 
 // The columns of a strip's rows that are drawn from two source pixels inside the picture (byte
 // channels): per column the distance from a row's start to its source pixel and the fraction, so
@@ -430,7 +442,7 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
     const uint8_t* const maskTop = plan.masked ? sourceMask->RowAddress(0) : nullptr;
     const ptrdiff_t maskStride = plan.masked ? sourceMask->stride() : 0;
     // The strip's tables are too large for a thread's stack.
-    RowStore<W> rows(destination, kStrip);
+    RowStore<W> rows(destination, kStrip, kShearRows);
     const auto strip = std::make_unique<StripInterior>();
     StripInterior& interior = *strip;
     int32_t* const columns = interior.columns;
@@ -528,8 +540,35 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
             const RunBackground<W> fill{out, plan.masked ? destinationMask->RowAddress(y) + left : nullptr};
             fill(from, to, background, nullptr);
         };
-        // Row y of the strip: background, edge columns, the run, edge columns, background.
-        auto drawRow = [&](int32_t y) {
+#ifdef VIMO_HAVE_HWY
+        // Bytes [begin, end) of row y's run (from the strip's left edge) by the vector loops.
+        auto runBytes = [&](int32_t y, int32_t begin, int32_t end) {
+            if (begin >= end) {
+                return;
+            }
+            const ptrdiff_t skip = begin - ptrdiff_t(interior.first) * W::kBytes;
+            // Source row i = y − whole and row i − 1, one stored row above it.
+            const uint8_t* base = top + (-ptrdiff_t(y) * stride + interior.at[interior.first]) + skip;
+            uint8_t* o = out + begin;
+            const int16_t* drop = stripBytes.drop + skip;
+            const uint16_t* f = stripBytes.f + skip;
+            const uint16_t* keep = stripBytes.keep + skip;
+            const int32_t bytes = end - begin;
+            int32_t b = 0;
+            if constexpr (W::kBytes == 4) {
+                b = 4 * VerticalShearRows32Vector(base, stride, stripBytes.columnDrop + skip / 4, f, &o, 1, bytes / 4);
+            }
+            uint8_t* const rest = o + b;
+            for (b += VerticalShearRowsVector(base + b, stride, drop + b, f + b, keep + b, &rest, 1, bytes - b);
+                 b < bytes; ++b) {
+                const uint8_t* cur = base + b + ptrdiff_t(drop[b]) * stride;
+                o[b] = uint8_t(Blend65535(cur[0], cur[stride], f[b]) & keep[b]);
+            }
+        };
+#endif
+        // Row y of the strip: background, edge columns, the run, edge columns, background; bytes
+        // [skipFrom, skipTo) of the run are left, drawn with the rows around it.
+        auto drawRow = [&](int32_t y, int32_t skipFrom, int32_t skipTo) {
             int32_t touched = count, untouched = count, from = count, to = count;
             runOf(y, interior.touchLow, interior.touchHigh, &touched, &untouched);
             runOf(y, interior.low, interior.high, &from, &to);
@@ -549,31 +588,22 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
             }
             edgeRow(y, touched, from);
             edgeRow(y, to, untouched);
-            // Source row i = y − whole and row i − 1, one stored row above it.
             const ptrdiff_t row = -ptrdiff_t(y) * stride;
             bool drawn = false;
 #ifdef VIMO_HAVE_HWY
             if (vectors) {
-                const ptrdiff_t skip = ptrdiff_t(from - interior.first) * W::kBytes;
-                const uint8_t* base = top + (row + interior.at[interior.first]) + skip;
-                uint8_t* o = out + ptrdiff_t(from) * W::kBytes;
-                const int16_t* drop = stripBytes.drop + skip;
-                const uint16_t* f = stripBytes.f + skip;
-                const uint16_t* keep = stripBytes.keep + skip;
-                const int32_t bytes = (to - from) * W::kBytes;
-                int32_t b = 0;
-                if constexpr (W::kBytes == 4) {
-                    b = 4 * VerticalShearRow32Vector(base, stride, stripBytes.columnDrop + (from - interior.first),
-                                                     f, o, to - from);
-                }
-                for (b += VerticalShearRowVector(base + b, stride, drop + b, f + b, keep + b, o + b, bytes - b);
-                     b < bytes; ++b) {
-                    const uint8_t* cur = base + b + ptrdiff_t(drop[b]) * stride;
-                    o[b] = uint8_t(Blend65535(cur[0], cur[stride], f[b]) & keep[b]);
+                const int32_t begin = from * W::kBytes, end = to * W::kBytes;
+                if (skipFrom < skipTo) {
+                    runBytes(y, begin, skipFrom);
+                    runBytes(y, skipTo, end);
+                } else {
+                    runBytes(y, begin, end);
                 }
                 drawn = true;
             }
 #endif
+            (void)skipFrom;
+            (void)skipTo;
             for (int32_t n = from; n < to && !drawn; ++n) {
                 const uint8_t* cur = top + (row + interior.at[n]);
                 const uint8_t* prev = cur + stride;
@@ -595,12 +625,58 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
                 }
             }
         };
-        // Bottom up, in memory order.
-        for (int32_t y = plan.outLength - 1; y >= 0; --y) {
-            uint8_t* const row = destination.RowAddress(y) + ptrdiff_t(left) * W::kBytes;
-            out = rows.Row(row);
-            drawRow(y);
-            rows.Store(row, count);
+        // Bottom up, in memory order, in blocks of rows whose runs share their columns' source
+        // pixels: the columns every row of a block blends inside the picture are drawn for all
+        // of them at once, the rest of each row on its own.
+        for (int32_t y = plan.outLength - 1; y >= 0;) {
+            int32_t block = 1;
+            int32_t skipFrom = 0, skipTo = 0;
+            uint8_t* at[kShearRows];
+            uint8_t* outs[kShearRows];
+#ifdef VIMO_HAVE_HWY
+            if (vectors && y + 1 >= kShearBlockRows) {
+                block = kShearBlockRows;
+            }
+#endif
+            for (int32_t k = 0; k < block; ++k) {
+                at[k] = destination.RowAddress(y - k) + ptrdiff_t(left) * W::kBytes;
+                outs[k] = rows.Row(at[k], k);
+            }
+#ifdef VIMO_HAVE_HWY
+            if (block > 1) {
+                int32_t from = interior.first, to = interior.last;
+                for (int32_t k = 0; k < block; ++k) {
+                    int32_t rowFrom = count, rowTo = count;
+                    runOf(y - k, interior.low, interior.high, &rowFrom, &rowTo);
+                    from = std::max(from, rowFrom);
+                    to = std::min(to, rowTo);
+                }
+                if (from < to) {
+                    const ptrdiff_t skip = ptrdiff_t(from - interior.first) * W::kBytes;
+                    const uint8_t* base = top + (-ptrdiff_t(y) * stride + interior.at[interior.first]) + skip;
+                    uint8_t* runs[kShearRows];
+                    for (int32_t k = 0; k < block; ++k) {
+                        runs[k] = outs[k] + ptrdiff_t(from) * W::kBytes;
+                    }
+                    int32_t done = 0;
+                    if constexpr (W::kBytes == 4) {
+                        done = 4 * VerticalShearRows32Vector(base, stride, stripBytes.columnDrop + skip / 4,
+                                                             stripBytes.f + skip, runs, block, to - from);
+                    } else {
+                        done = VerticalShearRowsVector(base, stride, stripBytes.drop + skip, stripBytes.f + skip,
+                                                       stripBytes.keep + skip, runs, block, (to - from) * W::kBytes);
+                    }
+                    skipFrom = from * W::kBytes;
+                    skipTo = skipFrom + done;
+                }
+            }
+#endif
+            for (int32_t k = 0; k < block; ++k) {
+                out = outs[k];
+                drawRow(y - k, skipFrom, skipTo);
+                rows.Store(at[k], count, k);
+            }
+            y -= block;
         }
     }
 }

@@ -24,11 +24,12 @@ namespace hn = hwy::HWY_NAMESPACE;
 // shears' vector loops run from SSE4 up), and there every kernel leaves all the work to its caller.
 #if HWY_TARGET == HWY_SCALAR
 int32_t ShearRow(int32_t, const uint8_t*, uint8_t*, int32_t, uint32_t) { return 0; }
-int32_t VerticalShearRow(const uint8_t*, ptrdiff_t, const int16_t*, const uint16_t*, const uint16_t*, uint8_t*,
-                         int32_t) {
+int32_t VerticalShearRows(const uint8_t*, ptrdiff_t, const int16_t*, const uint16_t*, const uint16_t*,
+                          uint8_t* const*, int32_t, int32_t) {
     return 0;
 }
-int32_t VerticalShearRow32(const uint8_t*, ptrdiff_t, const int32_t*, const uint16_t*, uint8_t*, int32_t) {
+int32_t VerticalShearRows32(const uint8_t*, ptrdiff_t, const int32_t*, const uint16_t*, uint8_t* const*, int32_t,
+                            int32_t) {
     return 0;
 }
 #else
@@ -48,6 +49,15 @@ HWY_INLINE void PrefetchRow(const uint8_t* at, ptrdiff_t offset, int32_t bytes) 
     const uintptr_t address = reinterpret_cast<uintptr_t>(at) + uintptr_t(offset);
     hwy::Prefetch(reinterpret_cast<const uint8_t*>(address));
     hwy::Prefetch(reinterpret_cast<const uint8_t*>(address + uintptr_t(bytes - 1)));
+}
+
+// The rows a block of kRows rows reads past those this block reads, [low, high + kRows]: the next
+// block's new rows, kRowsAhead rows further on.
+template <int kRows>
+HWY_INLINE void PrefetchRows(const uint8_t* at, int32_t high, ptrdiff_t stride, int32_t bytes) {
+    for (int32_t j = 1; j <= kRows; ++j) {
+        PrefetchRow(at, (high + kRows + j + kRowsAhead) * stride, bytes);
+    }
 }
 
 // (cur × g + prev × f) / 65535 in 16-bit lanes, cur, prev ≤ 255 and g = 65535 − f: from the smaller
@@ -99,10 +109,39 @@ int32_t ShearRow(int32_t bytes, const uint8_t* HWY_RESTRICT cur, uint8_t* HWY_RE
     return b;
 }
 
-int32_t VerticalShearRow(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, const int16_t* HWY_RESTRICT drop,
-                         const uint16_t* HWY_RESTRICT f, const uint16_t* HWY_RESTRICT keep, uint8_t* HWY_RESTRICT out,
-                         int32_t count) {
-    VIMO_NOTE_VECTOR_LOOP();
+// Each lane's pick of the source rows [low, high + kRows] for kRows destination rows at once:
+// picked[j] holds each lane's value from its own row + j. Destination row k (k rows up) blends
+// picked[k] with picked[k + 1], so the rows of a block share their picks: kRows + 1 of them
+// instead of two a row. `load(r)` gives stored row r from the vector's first byte.
+template <int kRows, class D, class Lanes, class Load>
+HWY_INLINE void PickRows(D d, Lanes lanes, int32_t low, int32_t high, const Load& load, hn::Vec<D>* picked) {
+    const hn::RebindToSigned<D> di;
+    using M = decltype(hn::Eq(lanes, lanes));
+    M chosen[HWY_LANES(uint16_t)];
+    const int32_t span = high - low;
+    for (int32_t t = 0; t <= span; ++t) {
+        chosen[t] = hn::Eq(lanes, hn::Set(di, hn::TFromD<decltype(di)>(low + t)));
+    }
+#pragma GCC unroll 8
+    for (int j = 0; j <= kRows; ++j) {
+        picked[j] = hn::Zero(d);
+    }
+    for (int32_t r = 0; r <= span + kRows; ++r) {
+        const auto v = load(low + r);
+#pragma GCC unroll 8
+        for (int j = 0; j <= kRows; ++j) {
+            const int32_t t = r - j;
+            if (t >= 0 && t <= span) {
+                picked[j] = hn::IfThenElse(hn::RebindMask(d, chosen[t]), v, picked[j]);
+            }
+        }
+    }
+}
+
+template <int kRows>
+int32_t VerticalShearRowsOf(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, const int16_t* HWY_RESTRICT drop,
+                            const uint16_t* HWY_RESTRICT f, const uint16_t* HWY_RESTRICT keep, uint8_t* const* outs,
+                            int32_t count) {
     const Halves d;
     const hn::RebindToSigned<Halves> di;
     const int32_t n = int32_t(hn::Lanes(d));
@@ -110,27 +149,33 @@ int32_t VerticalShearRow(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, con
     for (; count - b >= n; b += n) {
         const int32_t low = std::min(drop[b], drop[b + n - 1]);
         const int32_t high = std::max(drop[b], drop[b + n - 1]);
-        const auto lanes = hn::LoadU(di, drop + b);
         const uint8_t* at = base + b;
-        PrefetchRow(at, (high + 1 + kRowsAhead) * stride, n);
-        auto above = LoadBytes(at + ptrdiff_t(low) * stride);
-        auto cur = above;
-        auto prev = above;
-        for (int32_t row = low; row <= high; ++row) {
-            const auto here = above;
-            above = LoadBytes(at + ptrdiff_t(row + 1) * stride);
-            const auto chosen = hn::RebindMask(d, hn::Eq(lanes, hn::Set(di, int16_t(row))));
-            cur = hn::IfThenElse(chosen, here, cur);
-            prev = hn::IfThenElse(chosen, above, prev);
+        PrefetchRows<kRows>(at, high, stride, n);
+        hn::Vec<Halves> picked[kRows + 1];
+        PickRows<kRows>(
+            d, hn::LoadU(di, drop + b), low, high, [&](int32_t r) { return LoadBytes(at + ptrdiff_t(r) * stride); },
+            picked);
+        const auto fraction = hn::LoadU(d, f + b);
+        const auto kept = hn::LoadU(d, keep + b);
+#pragma GCC unroll 8
+        for (int k = 0; k < kRows; ++k) {
+            StoreBytes(hn::And(Blend(picked[k], picked[k + 1], fraction), kept), outs[k] + b);
         }
-        StoreBytes(hn::And(Blend(cur, prev, hn::LoadU(d, f + b)), hn::LoadU(d, keep + b)), out + b);
     }
     return b;
 }
 
-int32_t VerticalShearRow32(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, const int32_t* HWY_RESTRICT drop,
-                           const uint16_t* HWY_RESTRICT f, uint8_t* HWY_RESTRICT out, int32_t count) {
+int32_t VerticalShearRows(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, const int16_t* HWY_RESTRICT drop,
+                          const uint16_t* HWY_RESTRICT f, const uint16_t* HWY_RESTRICT keep, uint8_t* const* outs,
+                          int32_t rows, int32_t count) {
     VIMO_NOTE_VECTOR_LOOP();
+    return rows == kShearBlockRows ? VerticalShearRowsOf<kShearBlockRows>(base, stride, drop, f, keep, outs, count)
+                                   : VerticalShearRowsOf<1>(base, stride, drop, f, keep, outs, count);
+}
+
+template <int kRows>
+int32_t VerticalShearRows32Of(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, const int32_t* HWY_RESTRICT drop,
+                              const uint16_t* HWY_RESTRICT f, uint8_t* const* outs, int32_t count) {
     const Words d;
     const hn::RebindToSigned<Words> di;
     const hn::Repartition<uint8_t, Words> d8;
@@ -143,34 +188,40 @@ int32_t VerticalShearRow32(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, c
     for (; count - x >= n; x += n) {
         const int32_t first = std::min(drop[x], drop[x + n - 1]);
         const int32_t last = std::max(drop[x], drop[x + n - 1]);
-        const auto lanes = hn::LoadU(di, drop + x);
         const uint8_t* at = base + ptrdiff_t(x) * 4;
-        PrefetchRow(at, (last + 1 + kRowsAhead) * stride, 4 * n);
-        auto above = hn::LoadU(d, reinterpret_cast<const uint32_t*>(at + ptrdiff_t(first) * stride));
-        auto cur = above;
-        auto prev = above;
-        for (int32_t row = first; row <= last; ++row) {
-            const auto here = above;
-            above = hn::LoadU(d, reinterpret_cast<const uint32_t*>(at + ptrdiff_t(row + 1) * stride));
-            const auto chosen = hn::RebindMask(d, hn::Eq(lanes, hn::Set(di, row)));
-            cur = hn::IfThenElse(chosen, here, cur);
-            prev = hn::IfThenElse(chosen, above, prev);
-        }
+        PrefetchRows<kRows>(at, last, stride, 4 * n);
+        hn::Vec<Words> picked[kRows + 1];
+        PickRows<kRows>(
+            d, hn::LoadU(di, drop + x), first, last,
+            [&](int32_t r) { return hn::LoadU(d, reinterpret_cast<const uint32_t*>(at + ptrdiff_t(r) * stride)); },
+            picked);
         // The pixels' bytes in 16-bit lanes, half a vector of pixels at a time.
-        const auto curBytes = hn::BitCast(d8, cur);
-        const auto prevBytes = hn::BitCast(d8, prev);
         const uint16_t* fraction = f + ptrdiff_t(x) * 4;
-        uint8_t* o = out + ptrdiff_t(x) * 4;
-        StoreBytes(hn::And(Blend(hn::PromoteTo(d16, hn::LowerHalf(dh, curBytes)),
-                                 hn::PromoteTo(d16, hn::LowerHalf(dh, prevBytes)), hn::LoadU(d16, fraction)),
-                           keep),
-                   o);
-        StoreBytes(hn::And(Blend(hn::PromoteTo(d16, hn::UpperHalf(dh, curBytes)),
-                                 hn::PromoteTo(d16, hn::UpperHalf(dh, prevBytes)), hn::LoadU(d16, fraction + half)),
-                           keep),
-                   o + half);
+        const auto lowerFraction = hn::LoadU(d16, fraction);
+        const auto upperFraction = hn::LoadU(d16, fraction + half);
+#pragma GCC unroll 8
+        for (int k = 0; k < kRows; ++k) {
+            const auto curBytes = hn::BitCast(d8, picked[k]);
+            const auto prevBytes = hn::BitCast(d8, picked[k + 1]);
+            uint8_t* o = outs[k] + ptrdiff_t(x) * 4;
+            StoreBytes(hn::And(Blend(hn::PromoteTo(d16, hn::LowerHalf(dh, curBytes)),
+                                     hn::PromoteTo(d16, hn::LowerHalf(dh, prevBytes)), lowerFraction),
+                               keep),
+                       o);
+            StoreBytes(hn::And(Blend(hn::PromoteTo(d16, hn::UpperHalf(dh, curBytes)),
+                                     hn::PromoteTo(d16, hn::UpperHalf(dh, prevBytes)), upperFraction),
+                               keep),
+                       o + half);
+        }
     }
     return x;
+}
+
+int32_t VerticalShearRows32(const uint8_t* HWY_RESTRICT base, ptrdiff_t stride, const int32_t* HWY_RESTRICT drop,
+                            const uint16_t* HWY_RESTRICT f, uint8_t* const* outs, int32_t rows, int32_t count) {
+    VIMO_NOTE_VECTOR_LOOP();
+    return rows == kShearBlockRows ? VerticalShearRows32Of<kShearBlockRows>(base, stride, drop, f, outs, count)
+                                   : VerticalShearRows32Of<1>(base, stride, drop, f, outs, count);
 }
 #endif
 
@@ -182,22 +233,21 @@ HWY_AFTER_NAMESPACE();
 namespace vimo {
 
 HWY_EXPORT(ShearRow);
-HWY_EXPORT(VerticalShearRow);
+HWY_EXPORT(VerticalShearRows);
+HWY_EXPORT(VerticalShearRows32);
 
 int32_t ShearRowVector(int32_t bytes, const uint8_t* cur, uint8_t* out, int32_t count, uint32_t f) {
     return HWY_DYNAMIC_DISPATCH(ShearRow)(bytes, cur, out, count, f);
 }
 
-HWY_EXPORT(VerticalShearRow32);
-
-int32_t VerticalShearRow32Vector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint16_t* f,
-                                 uint8_t* out, int32_t count) {
-    return HWY_DYNAMIC_DISPATCH(VerticalShearRow32)(base, stride, drop, f, out, count);
+int32_t VerticalShearRowsVector(const uint8_t* base, ptrdiff_t stride, const int16_t* drop, const uint16_t* f,
+                                const uint16_t* keep, uint8_t* const* outs, int32_t rows, int32_t count) {
+    return HWY_DYNAMIC_DISPATCH(VerticalShearRows)(base, stride, drop, f, keep, outs, rows, count);
 }
 
-int32_t VerticalShearRowVector(const uint8_t* base, ptrdiff_t stride, const int16_t* drop, const uint16_t* f,
-                               const uint16_t* keep, uint8_t* out, int32_t count) {
-    return HWY_DYNAMIC_DISPATCH(VerticalShearRow)(base, stride, drop, f, keep, out, count);
+int32_t VerticalShearRows32Vector(const uint8_t* base, ptrdiff_t stride, const int32_t* drop, const uint16_t* f,
+                                  uint8_t* const* outs, int32_t rows, int32_t count) {
+    return HWY_DYNAMIC_DISPATCH(VerticalShearRows32)(base, stride, drop, f, outs, rows, count);
 }
 
 }  // namespace vimo

@@ -375,7 +375,8 @@ uint8_t Quotient(uint32_t cur, uint32_t prev, uint32_t f) { return uint8_t((cur 
 TEST(DrawShear, VectorBlendsGiveTheIntegerQuotient) {
     // Every pair of byte values, at the fractions where the quotient's rounding turns (0, 1, a
     // half either side, the top) and at random ones: the column kernel with a fraction a byte
-    // (pairs from two rows, drop 0), the row kernel with one fraction a row (pairs a pixel apart).
+    // (pairs from rows a stored row apart, drop 0; a block of rows takes them in both orders),
+    // the row kernel with one fraction a row (pairs a pixel apart).
     std::vector<uint32_t> fractions = {0, 1, 2, 255, 256, 257, 32767, 32768, 32769, 65278, 65279, 65534, 65535};
     std::mt19937 rng(36);
     for (int i = 0; i < 8; ++i) {
@@ -383,12 +384,19 @@ TEST(DrawShear, VectorBlendsGiveTheIntegerQuotient) {
     }
     constexpr int32_t kPairs = 65536;
     constexpr ptrdiff_t kStride = kPairs;
-    std::vector<uint8_t> rows(2 * kStride), out(kPairs);
+    constexpr int32_t kRows = vimo::kShearBlockRows;
+    // Stored rows alternately the low and the high byte of b: row k's cur, and row k + 1's.
+    std::vector<uint8_t> rows((kRows + 1) * kStride), out(kRows * kStride);
     std::vector<int16_t> drop(kPairs, 0);
     std::vector<uint16_t> f(kPairs), keep(kPairs, 0xFF);
-    for (int32_t b = 0; b < kPairs; ++b) {
-        rows[size_t(b)] = uint8_t(b);                  // cur: the lower row, as stored
-        rows[size_t(kStride + b)] = uint8_t(b >> 8);  // prev: a stored row above
+    for (int32_t k = 0; k <= kRows; ++k) {
+        for (int32_t b = 0; b < kPairs; ++b) {
+            rows[size_t(k * kStride + b)] = uint8_t(k % 2 == 0 ? b : b >> 8);
+        }
+    }
+    uint8_t* outs[kRows];
+    for (int32_t k = 0; k < kRows; ++k) {
+        outs[k] = out.data() + k * kStride;
     }
     // A row of 3-byte pixels whose bytes b and b − 3 run through every pair: each of the three
     // byte planes holds the pairs one after another.
@@ -408,14 +416,19 @@ TEST(DrawShear, VectorBlendsGiveTheIntegerQuotient) {
             for (int32_t b = 0; b < kPairs; ++b) {
                 f[size_t(b)] = uint16_t(fraction + uint32_t(b) * 7919u * (fraction & 1));
             }
-            vimo::TakeLoopPath();
-            ASSERT_EQ(vimo::VerticalShearRowVector(rows.data(), kStride, drop.data(), f.data(), keep.data(), out.data(),
-                                                   kPairs),
-                      kPairs);
-            ASSERT_EQ(vimo::TakeLoopPath(), vimo::LoopPath::Vector);
-            ASSERT_EQ(vimo::LastVectorLevel(), level);
-            for (int32_t b = 0; b < kPairs; ++b) {
-                wrong += out[size_t(b)] != Quotient(uint8_t(b), uint8_t(b >> 8), f[size_t(b)]);
+            for (const int32_t block : {1, kRows}) {
+                vimo::TakeLoopPath();
+                ASSERT_EQ(vimo::VerticalShearRowsVector(rows.data(), kStride, drop.data(), f.data(), keep.data(), outs,
+                                                        block, kPairs),
+                          kPairs);
+                ASSERT_EQ(vimo::TakeLoopPath(), vimo::LoopPath::Vector);
+                ASSERT_EQ(vimo::LastVectorLevel(), level);
+                for (int32_t k = 0; k < block; ++k) {
+                    for (int32_t b = 0; b < kPairs; ++b) {
+                        const size_t at = size_t(k * kStride + b);
+                        wrong += out[at] != Quotient(rows[at], rows[at + kStride], f[size_t(b)]);
+                    }
+                }
             }
             const int32_t count = int32_t(row.size()) - 3;
             const int32_t done = vimo::ShearRowVector(3, row.data() + 3, rowOut.data(), count, fraction);
