@@ -46,6 +46,7 @@ struct Window {
     std::unique_ptr<ScrollState> scroll;  // scroll bar controls only
     bool destroying = false;
     bool erasedOver = false;  // a scroll bar its parent's erase painted over, until it draws again
+    bool erasePending = false;  // moved a hidden part into view: erased by the next erase under its parent
 
     int32_t Width() const { return rect.right - rect.left; }
     int32_t Height() const { return rect.bottom - rect.top; }

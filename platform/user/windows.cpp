@@ -420,6 +420,19 @@ void ShowWhatLayBeneath(Window& window, const std::vector<uint32_t>& shown, int3
     }
 }
 
+// The windows under `window` (itself too) that a move left due for erasing are erased now.
+void ErasePending(Window& window) {
+    if (window.erasePending) {
+        EraseDue(window);
+        return;
+    }
+    for (HWND child : window.children) {
+        if (Window* inner = Find(child)) {
+            ErasePending(*inner);
+        }
+    }
+}
+
 // Window surfaces for gdi: a window's own pixels, the composed desktop for the display. The
 // desktop is composed by the first of nested acquisitions (a blit from the screen to the
 // screen holds it twice) and kept until the last release.
@@ -506,8 +519,9 @@ bool EnsurePixels(Window& window) {
 // Nothing here validates a window (no BeginPaint), so every window stays due for erasing, as a
 // shown window is on Windows until it is painted: a new size erases the sized window's parent (the
 // window itself when it is top-level) and every window under it with its class background, before
-// anything draws again; a move alone keeps what they show. Scroll bars draw themselves.
+// anything draws again; a move alone erases nothing at once. Scroll bars draw themselves.
 void EraseDue(Window& window) {
+    window.erasePending = false;
     if (window.scroll == nullptr && !window.pixels.empty()) {
         window.pixels.assign(window.pixels.size(), gdi::ToXrgb(window.background));
     }
@@ -729,9 +743,10 @@ LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 // Moves, sizes, restacks, shows or hides a window; WM_MOVE and WM_SIZE follow a change. A new
 // size keeps the pixels that still fit and fills the rest with the background; a moved child
-// shows what lay beneath it (ShowWhatLayBeneath); then, unless SWP_NOREDRAW, a new size erases
-// the windows due for erasing (EraseDue), and so does a move that brings a hidden part of the
-// child into view, for the child.
+// shows what lay beneath it (ShowWhatLayBeneath). Then, unless SWP_NOREDRAW, a new size erases
+// the windows due for erasing (EraseDue); any other change erases those a move left due
+// (ErasePending). A move that brings a hidden part of a child into view leaves it due, for
+// the next change under its parent, as Windows erases what came into view.
 BOOL WINAPI SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags) {
     user::State& state = user::Get();
     user::Window* record = user::FindOrFail(window);
@@ -787,13 +802,16 @@ BOOL WINAPI SetWindowPos(HWND window, HWND after, int x, int y, int width, int h
         user::ShowWhatLayBeneath(*record, beneath, beneathWidth, beneathHeight, rect.left, rect.top);
     }
     user::Touch();
-    if (sized && (flags & SWP_NOREDRAW) == 0) {
-        user::Window* parent = user::Find(record->parent);
-        user::EraseDue(parent != nullptr && record->parent != state.desktop ? *parent : *record);
-    } else if (showsBeneath && (flags & SWP_NOREDRAW) == 0 &&
-               user::Exposes(visibleBefore, user::VisiblePart(*record))) {
-        // A part the parents kept hidden comes into view: the window is due for erasing again.
-        user::EraseDue(*record);
+    const bool redraws = (flags & SWP_NOREDRAW) == 0;
+    user::Window* parent = user::Find(record->parent);
+    user::Window& erased = parent != nullptr && record->parent != state.desktop ? *parent : *record;
+    if (sized && redraws) {
+        user::EraseDue(erased);
+    } else if (redraws && (flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) == 0) {
+        user::ErasePending(erased);
+    }
+    if (showsBeneath && !sized && redraws && user::Exposes(visibleBefore, user::VisiblePart(*record))) {
+        record->erasePending = true;
     }
     if (moved) {
         user::Send(window, WM_MOVE, 0, MAKELPARAM(rect.left, rect.top));

@@ -295,6 +295,50 @@ void ScrollBars() {
     DestroyWindow(bar);
 }
 
+// What a moved child shows, read back through its own DC. Nothing validates it, so no pixels
+// travel with a move: where it lands it shows what the screen showed there (its old drawing where
+// it overlaps its old place, the parent's erase elsewhere). A move that brings a part the parent
+// hid into view leaves it due for erasing, done by the next change under the parent.
+void Moves() {
+    WNDCLASSA face = {};
+    face.lpfnWndProc = DefWindowProcA;
+    face.lpszClassName = "ConformanceFace";
+    face.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    Flag("move.class.registered", RegisterClassA(&face) != 0);
+    HWND parent = CreateWindowExA(0, "ConformanceFace", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 300, 50, 30, 20,
+                                  nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "ConformanceChild", "", WS_CHILD | WS_VISIBLE, 2, 2, 12, 8, parent, nullptr,
+                                 nullptr, nullptr);
+    Flag("move.windows.created", parent != nullptr && child != nullptr);
+    // A new size erases both; then the child draws red, green and blue thirds.
+    SetWindowPos(parent, nullptr, 0, 0, 32, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HDC dc = GetDC(child);
+    const COLORREF thirds[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+    for (int third = 0; third < 3; ++third) {
+        HBRUSH brush = CreateSolidBrush(thirds[third]);
+        RECT part = {4 * third, 0, 4 * third + 4, 8};
+        FillRect(dc, &part, brush);
+        DeleteObject(brush);
+    }
+    ReleaseDC(child, dc);
+    const auto read = [&](const char* name) {
+        Canvas shown(12, 8);
+        HDC from = GetDC(child);
+        BitBlt(shown.Dc(), 0, 0, 12, 8, from, 0, 0, SRCCOPY);
+        ReleaseDC(child, from);
+        shown.PrintRows(name);
+    };
+    SetWindowPos(child, nullptr, 4, 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    read("move.shifted");
+    SetWindowPos(child, nullptr, 25, 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(child, nullptr, 3, 11, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    read("move.into_view");
+    SetWindowPos(child, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    read("move.into_view.next_change");
+    DestroyWindow(parent);
+    UnregisterClassA("ConformanceFace", nullptr);
+}
+
 void FrameControls() {
     struct Case {
         const char* name;
@@ -318,6 +362,7 @@ void FrameControls() {
 
 void UserChecks() {
     Windows();
+    Moves();
     ScrollBars();
     FrameControls();
     DestroyWindow(g_parent);

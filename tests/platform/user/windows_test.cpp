@@ -307,26 +307,29 @@ TEST_F(Windows, ANewSizeErasesTheWindowsDueForErasing) {
 
 // Nothing validates a window, so a moved child carries no pixels along: where it lands it shows
 // what the screen showed there, its own old pixels where it overlaps its old place and its parent's
-// elsewhere, until it is erased: by a new size, or by a move that brings a part its parent hid
-// into view. A top-level window and a scroll bar keep their own.
+// elsewhere, until it is erased: by a new size at once, or, when the move brought a part its parent
+// hid into view, by the next change under the parent. A top-level window and a scroll bar keep
+// their own.
 TEST_F(Windows, AMovedChildShowsWhatLayBeneathIt) {
     struct Case {
         const char* what;
         int fromX, x, y, width, height;
         UINT flags;
-        bool erased;
+        bool erasedAtOnce;
+        bool erasedByTheNextChange;
     };
     const Case cases[] = {
-        {"moved right and down", 1, 3, 2, 0, 0, SWP_NOSIZE, false},
-        {"moved up and left, past the parent's edge", 1, -1, 0, 0, 0, SWP_NOSIZE, false},
-        {"moved, not redrawn", 1, 4, 1, 0, 0, SWP_NOSIZE | SWP_NOREDRAW, false},
-        {"moved and sized", 1, 3, 2, 5, 3, 0, true},
-        {"moved into view from past the parent's edge", 8, 2, 1, 0, 0, SWP_NOSIZE, true},
-        {"moved into view, not redrawn", 8, 2, 1, 0, 0, SWP_NOSIZE | SWP_NOREDRAW, false},
+        {"moved right and down", 1, 3, 2, 0, 0, SWP_NOSIZE, false, false},
+        {"moved up and left, past the parent's edge", 1, -1, 0, 0, 0, SWP_NOSIZE, false, false},
+        {"moved, not redrawn", 1, 4, 1, 0, 0, SWP_NOSIZE | SWP_NOREDRAW, false, false},
+        {"moved and sized", 1, 3, 2, 5, 3, 0, true, true},
+        {"moved into view from past the parent's edge", 8, 2, 1, 0, 0, SWP_NOSIZE, false, true},
+        {"moved into view, not redrawn", 8, 2, 1, 0, 0, SWP_NOSIZE | SWP_NOREDRAW, false, false},
     };
     for (const Case& c : cases) {
         HWND top = Top(0, 0, 10, 6);
         HWND child = Child(top, c.fromX, 1, 4, 3);
+        HWND sibling = Child(top, 9, 5, 1, 1);
         for (int column = 0; column < 10; ++column) {
             // Every column of each window its own colour, so that a shifted copy shows.
             Paint(top, RECT{column, 0, column + 1, 6}, RGB(255, 0, 20 * column));
@@ -334,14 +337,20 @@ TEST_F(Windows, AMovedChildShowsWhatLayBeneathIt) {
         }
         const platform::test::Picture before = platform::test::PictureOf(top);
         ASSERT_TRUE(SetWindowPos(child, nullptr, c.x, c.y, c.width, c.height, c.flags | SWP_NOZORDER)) << c.what;
-        const platform::test::Picture after = platform::test::PictureOf(top);
         RECT placed{};
         GetWindowRect(child, &placed);
-        for (LONG y = std::max<LONG>(placed.top, 0); y < std::min<LONG>(placed.bottom, 6); ++y) {
-            for (LONG x = std::max<LONG>(placed.left, 0); x < std::min<LONG>(placed.right, 10); ++x) {
-                EXPECT_EQ(after.At(x, y), c.erased ? 0xFFFFFFu : before.At(x, y)) << c.what << " at " << x << ", " << y;
+        const auto expect = [&](bool erased, const char* when) {
+            const platform::test::Picture after = platform::test::PictureOf(top);
+            for (LONG y = std::max<LONG>(placed.top, 0); y < std::min<LONG>(placed.bottom, 6); ++y) {
+                for (LONG x = std::max<LONG>(placed.left, 0); x < std::min<LONG>(placed.right, 10); ++x) {
+                    EXPECT_EQ(after.At(x, y), erased ? 0xFFFFFFu : before.At(x, y))
+                        << c.what << ", " << when << ", at " << x << ", " << y;
+                }
             }
-        }
+        };
+        expect(c.erasedAtOnce, "at once");
+        ASSERT_TRUE(SetWindowPos(sibling, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER)) << c.what;
+        expect(c.erasedByTheNextChange, "after the next change");
         DestroyWindow(top);
     }
 }
