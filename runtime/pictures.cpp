@@ -99,26 +99,31 @@ void StreamCopy(uint8_t* to, const uint8_t* from, size_t bytes) {
 #endif
 }
 
-// Every stored row of a new picture blank: the first written, the others copied from it, with
-// streaming stores when the rows are large and their memory was a released block's (memory fresh
-// from the system was just cleared by it, and is filled faster through the caches it sits in).
+// Every stored row of a new picture blank: one written, the others copied from it. When the rows
+// are large and their memory was a released block's they are streamed past the caches, first to
+// last; otherwise (memory fresh from the system was just cleared by it, and is filled faster
+// through the caches it sits in) they go from the last down to the first, so that the first rows,
+// where a plug-in's loop in memory order begins, are still in the caches when it starts.
 void FillBlankRows(uint8_t* rows, const DibLayout& layout, bool reusedMemory) {
-    FillBlankRow(rows, layout);
     const size_t stride = layout.stride;
+    const size_t height = size_t(layout.height);
     const bool streamed = reusedMemory && uint64_t(stride) * uint64_t(layout.height) >= kStreamedFillBytes;
-    for (int32_t y = 1; y < layout.height; ++y) {
-        if (streamed) {
-            StreamCopy(rows + size_t(y) * stride, rows, stride);
-        } else {
-            std::memcpy(rows + size_t(y) * stride, rows, stride);
+    if (!streamed) {
+        uint8_t* last = rows + (height - 1) * stride;
+        FillBlankRow(last, layout);
+        for (size_t y = height - 1; y-- > 0;) {
+            std::memcpy(rows + y * stride, last, stride);
         }
+        return;
     }
-    if (streamed) {
+    FillBlankRow(rows, layout);
+    for (size_t y = 1; y < height; ++y) {
+        StreamCopy(rows + y * stride, rows, stride);
+    }
 #if defined(__SSE2__)
-        _mm_sfence();
+    _mm_sfence();
 #endif
-        ++g_streamedFills;
-    }
+    ++g_streamedFills;
 }
 
 // Whether a picture of `width` x `height` whose DIB has `rows` bytes of rows, `total` in all,
