@@ -1,6 +1,7 @@
 // The direct rotation: checks (source 2, rotation 22, the later one kept); the public quarter turn
 // (3 or 5); the turned picture locked as owned (4); the result (5); each row traced back exactly up
-// to its first covered pixel, then walked by whole-pixel steps.
+// to its first covered pixel, then walked by whole-pixel steps: by vectors where they take the
+// boxes (x86-64 above SSE2, 24 and 32 bits), else one pixel at a time.
 #include "effects/geometry/rotate_direct.h"
 
 #include <algorithm>

@@ -1,12 +1,14 @@
-// The direct rotation's row walk, compiled once for each of Highway's targets. Lane k of a vector
-// takes the box of the k-th pixel ahead: each box edge is floor((e0 − k·step) / 65536) of the
-// block's first edge e0, split into whole 65536ths and a remainder so that the lanes stay within
+// The direct rotation's walk inside its rows, compiled once for each of Highway's targets. Lane k
+// of a vector takes the box of the k-th pixel ahead: each box edge is floor((e0 − k·step) / 65536)
+// of the block's first edge e0, split into whole 65536ths and a remainder so that the lanes stay within
 // 32 bits; for a box with every edge at or above 0 the floor is C++'s truncating division, and
-// other boxes go back to the caller. The box's cells form a fixed 3 × 3 window, read by gathers,
-// the cells past the box's last repeating it with weight 0. Each channel's sum n ≤ 255 × 2304
-// divides by the weight d ≤ 2304 as a float quotient truncated, which is exact: n and d are exact
-// floats, a true n / d that is no integer lies at least 1 / d ≥ 2^-12 below the next integer,
-// and a float below 256 is rounded by at most 2^-17, so truncation finds the integer quotient.
+// other boxes go back to the caller. The box's cells form a fixed 3 × 3 window, the cells past
+// the box's last repeating it with weight 0, read by gathers along a row, or at AVX-512 by lane
+// lookups in a table of 8 × 8 pixels for blocks of 4 × 4 pixels of four rows. Each channel's sum
+// n ≤ 255 × 2304 divides by the weight d ≤ 2304 as a float quotient truncated, which is exact: n
+// and d are exact floats, a true n / d that is no integer lies at least 1 / d ≥ 2^-12 below the
+// next integer, and a float below 256 is rounded by at most 2^-17, so truncation finds the
+// integer quotient.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/rotate_direct_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -295,7 +297,8 @@ int32_t Blocks(const DirectWalk& walk, const int64_t (&px)[4], const int64_t (&p
     const V advanceX = hn::Set(d, int32_t(4 * walk.leftStepX)), advanceY = hn::Set(d, int32_t(4 * walk.leftStepY));
     const V eight = hn::Set(d, 8);
     // Two blocks' move across the picture, in pixels.
-    const int32_t blocksAheadX = int32_t((-8 * walk.leftStepX) >> 20), blocksAheadY = int32_t((-8 * walk.leftStepY) >> 20);
+    const int32_t blocksAheadX = int32_t((-8 * walk.leftStepX) >> 20);
+    const int32_t blocksAheadY = int32_t((-8 * walk.leftStepY) >> 20);
     int32_t done = 0;
     for (; count - done >= 4; done += 4) {
         if (done > 0) {
@@ -315,7 +318,8 @@ int32_t Blocks(const DirectWalk& walk, const int64_t (&px)[4], const int64_t (&p
         const int32_t x0 = std::min(_mm512_reduce_min_epi32(cols.cell[0].raw), walk.width - 8);
         const int32_t y0 = std::min(_mm512_reduce_min_epi32(rows.cell[0].raw), walk.height - 8);
         const V colFrom = hn::Set(d, x0), rowFrom = hn::Set(d, y0);
-        const M inTable = hn::And(hn::Lt(hn::Sub(cols.cell[2], colFrom), eight), hn::Lt(hn::Sub(rows.cell[2], rowFrom), eight));
+        const M inTable =
+            hn::And(hn::Lt(hn::Sub(cols.cell[2], colFrom), eight), hn::Lt(hn::Sub(rows.cell[2], rowFrom), eight));
         if (!hn::AllTrue(d, inTable)) {
             break;
         }
@@ -350,10 +354,11 @@ int32_t Blocks(const DirectWalk& walk, const int64_t (&px)[4], const int64_t (&p
         });
         const __m512i words = WordsOf(c).raw;
         if constexpr (kBytes == 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[0] + ptrdiff_t(done) * 4), _mm512_extracti32x4_epi32(words, 0));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[1] + ptrdiff_t(done) * 4), _mm512_extracti32x4_epi32(words, 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[2] + ptrdiff_t(done) * 4), _mm512_extracti32x4_epi32(words, 2));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[3] + ptrdiff_t(done) * 4), _mm512_extracti32x4_epi32(words, 3));
+            const auto rowOf = [&](int i) { return reinterpret_cast<__m128i*>(out[i] + ptrdiff_t(done) * 4); };
+            _mm_storeu_si128(rowOf(0), _mm512_extracti32x4_epi32(words, 0));
+            _mm_storeu_si128(rowOf(1), _mm512_extracti32x4_epi32(words, 1));
+            _mm_storeu_si128(rowOf(2), _mm512_extracti32x4_epi32(words, 2));
+            _mm_storeu_si128(rowOf(3), _mm512_extracti32x4_epi32(words, 3));
         } else {
             // Each row's four pixels as 12 bytes, stored alone.
             const __m512i pack = _mm512_broadcast_i32x4(

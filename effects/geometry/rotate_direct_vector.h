@@ -1,7 +1,7 @@
-// The direct rotation's walk inside a row by vector loops (x86-64 builds with Highway): once a
+// The direct rotation's walk inside its rows by vector loops (x86-64 builds with Highway): once a
 // row is inside the turned picture its traced point steps by whole pixels, so a vector of result
-// pixels takes its boxes from one starting point, and each box of at most 3 × 3 source pixels
-// wholly inside the picture is averaged in its lane.
+// pixels of a row, or a block of 4 × 4 of four rows, takes its boxes from one starting point a
+// row, and each box of at most 3 × 3 source pixels wholly inside the picture is averaged in its lane.
 #pragma once
 
 #include <cstddef>
