@@ -177,9 +177,10 @@ TEST(DirectWalk, FloatQuotientsOfBoxSumsTruncateToTheIntegerQuotient) {
 // 24 and 32 bits into their own format at every level the machine has: the walk by vectors
 // against the codec loop, on pictures wide enough for many vectors a row. Widths of 4k pixels give
 // 24-bit rows without padding, whose top row's last pixel the vector reads must not pass; angles
-// near 0 and 90 degrees give boxes of one cell on a side, near 45 degrees blocks of 4 x 4 whose
-// boxes spread too far for one table. At AVX-512 the rows go four at a time in blocks of 4 x 4,
-// except in pictures under 8 pixels on a side, which the row vectors alone walk.
+// near 0 and 90 degrees give boxes of one cell on a side, near 45 degrees the blocks of 4 x 4 whose
+// boxes spread furthest; pictures over 4096 pixels wide trace positions past 2^32. At AVX-512 the
+// rows go four at a time in blocks of 4 x 4, except in pictures under 8 pixels on a side, which
+// the row vectors alone walk.
 TEST(DrawDirectRotation, VectorWalkMatchesTheCodecLoop) {
     struct Case {
         int32_t w, h;
@@ -190,6 +191,8 @@ TEST(DrawDirectRotation, VectorWalkMatchesTheCodecLoop) {
         {64, 48, 30, true},    {100, 37, 45, true},    {131, 77, 0.5, true}, {77, 131, 89.6, true},
         {120, 120, 12.3, true}, {33, 201, 61, true},   {257, 19, 3.7, true}, {96, 96, 44.99, true},
         {45, 64, 75.2, true},  {300, 5, 1.5, false},   {6, 280, 88.7, false},
+        // Traced positions past 2^32 (4096 pixels × 16 × 65536) in both walks.
+        {4200, 12, 2.0, true}, {4200, 6, 0.7, false},
     };
     std::mt19937 rng(54);
     fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
