@@ -373,26 +373,23 @@ int32_t Blocks(const DirectWalk& walk, const int64_t (&px)[4], const int64_t (&p
     }
     return done;
 }
-#endif
 
 int32_t DirectWalkBlocks(const DirectWalk& walk, const int64_t (&px)[4], const int64_t (&py)[4], int32_t count,
                          uint8_t* const (&out)[4]) {
-#if HWY_TARGET == HWY_AVX3
     const int32_t done = walk.bytes == 4 ? Blocks<4>(walk, px, py, count, out) : Blocks<3>(walk, px, py, count, out);
     if (done > 0) {
         VIMO_NOTE_VECTOR_LOOP();
         loops::directBlocks += done / 4;
     }
     return done;
-#else
-    (void)walk;
-    (void)px;
-    (void)py;
-    (void)count;
-    (void)out;
-    return 0;
-#endif
 }
+#else
+// Below AVX-512 no blocks: the rows go a vector a row.
+int32_t DirectWalkBlocks(const DirectWalk&, const int64_t (&)[4], const int64_t (&)[4], int32_t,
+                         uint8_t* const (&)[4]) {
+    return 0;
+}
+#endif
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vimo
