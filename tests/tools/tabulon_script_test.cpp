@@ -103,6 +103,7 @@ TEST_F(ScriptRunner, PaintWaitAndSave) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::filesystem::path dir = pattern;
     const std::string before = (dir / "before.png").string(), after = (dir / "after moving.png").string();
+    const DWORD start = GetTickCount();
     const Ran ran = Run(
         "x = ProbeLog()\n"
         "print ProbeLog()\n"
@@ -118,7 +119,7 @@ TEST_F(ScriptRunner, PaintWaitAndSave) {
         "save " + after + "\n");
     EXPECT_EQ(ran.err, "");
     EXPECT_EQ(ran.out, "ProbeLog() = \nProbeLog() = open\nredraw 400x300\nredraw 400x300\n\n");
-    EXPECT_EQ(GetTickCount(), 250u);
+    EXPECT_EQ(GetTickCount() - start, 250u);
 
     std::vector<uint8_t> dib;
     std::string error;

@@ -13,8 +13,9 @@ namespace tabulon_tool {
 
 // Sets what the system and the host report before any plug-in is loaded: host 5.5 at run time;
 // where the system is ours, Windows NT 5.1 with a 500 ms double-click time, and with
-// `frozenClock` a tick count standing at 0 that only Wait moves (Windows keeps its own clock,
-// and Wait sleeps). Without `visualStyles`, the look without visual styles: no theme opens.
+// `frozenClock` a tick count standing an hour after the system's start that only Wait moves
+// (Windows keeps its own clock, and Wait sleeps). Without `visualStyles`, the look without
+// visual styles: no theme opens.
 void PrepareSystem(bool frozenClock, bool visualStyles = true);
 
 // Lets `milliseconds` pass for the control (its double clicks).

@@ -7,13 +7,21 @@
 #include "tools/tabulon/system.h"
 
 namespace tabulon_tool {
+namespace {
+
+// Where the frozen clock starts: a system up for an hour. Windows counts from its start, so no
+// control there sees a tick count within a double-click time of 0, which a never-clicked grid
+// would take for the time of a click just before.
+constexpr DWORD kFrozenClockStart = 60 * 60 * 1000;
+
+}  // namespace
 
 void PrepareSystem(bool frozenClock, bool visualStyles) {
     PlatformSetWindowsVersion(5, 1, 2600, TRUE);
     PlatformSetVisualStyles(visualStyles ? TRUE : FALSE);
     PlatformSetDoubleClickTime(500);
     if (frozenClock) {
-        PlatformSetTickCount(0);
+        PlatformSetTickCount(kFrozenClockStart);
     } else {
         PlatformUseRealTicks();
     }

@@ -23,7 +23,8 @@ print grid.SelectedRow
 wait 100
 click 60, 40
 release 60, 40
-' The double click did not move the last click's time (0): 700 ms later it is a single click.
+' The double click did not move the last click's time (the first click's): 700 ms later it is a
+' single click.
 wait 600
 click 60, 40
 release 60, 40
