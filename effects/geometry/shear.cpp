@@ -305,7 +305,8 @@ template <typename W>
 class RowStore {
   public:
     // Room for `rows` rows of `pixels` drawn before they are stored.
-    RowStore(const LockedPicture& destination, int32_t pixels, int32_t rows = 1) : rowBytes_(size_t(pixels) * W::kBytes) {
+    RowStore(const LockedPicture& destination, int32_t pixels, int32_t rows = 1)
+        : rowBytes_(size_t(pixels) * W::kBytes) {
 #ifdef VIMO_HAVE_HWY
         if constexpr (std::is_same_v<W, Pixel24> || std::is_same_v<W, Pixel32>) {
             streamed_ = VectorLevelInUse() != VectorLevel::kSse2 && RowStoresFor(destination) == RowStores::Streamed;
@@ -441,8 +442,8 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
     const ptrdiff_t stride = source.stride();
     const uint8_t* const maskTop = plan.masked ? sourceMask->RowAddress(0) : nullptr;
     const ptrdiff_t maskStride = plan.masked ? sourceMask->stride() : 0;
-    // The strip's tables are too large for a thread's stack.
     RowStore<W> rows(destination, kStrip, kShearRows);
+    // The strip's tables are too large for a thread's stack.
     const auto strip = std::make_unique<StripInterior>();
     StripInterior& interior = *strip;
     int32_t* const columns = interior.columns;
@@ -480,9 +481,9 @@ void VerticalLoop(const R& reader, const ShearPlan& plan, const LockedPicture& s
             stripBytes.Fill(interior, spans, W::kBytes);
         }
 #endif
-        // Columns [from, to) of row y, each tested for where it lies.
         // The strip's part of the row being drawn, as rows.Row gives it.
         uint8_t* out = nullptr;
+        // Columns [from, to) of row y, each tested for where it lies.
         auto edgeRow = [&](int32_t y, int32_t from, int32_t to) {
             uint8_t* maskOut = plan.masked ? destinationMask->RowAddress(y) + left : nullptr;
             for (int32_t n = from; n < to; ++n) {

@@ -37,10 +37,10 @@ using Words = hn::ScalableTag<uint32_t>;
 using Halves = hn::Repartition<uint16_t, Words>;
 using HalfBytes = hn::Rebind<uint8_t, Halves>;  // a byte for each 16-bit lane
 
-// Source rows a vertical kernel asks the caches for ahead of the row it draws. Its callers draw
-// rows bottom up, so the next row reads the source a stored row further up: the row that row
-// reads first lies above the highest one read now. Those rows lie a stored row apart, each in
-// its own page, where the processor's own prefetching does not reach.
+// How many rows beyond the next block's the vertical kernels ask the caches for. Their callers
+// draw rows bottom up, so each block of rows reads the source further up, above the highest row
+// read now; those rows lie a stored row apart, each in its own page, where the processor's own
+// prefetching does not reach.
 constexpr ptrdiff_t kRowsAhead = 8;
 
 // Asks for the cache lines of `bytes` bytes at `offset` from `at`. The address is formed as a
