@@ -4,17 +4,21 @@ whose glyphs each renderer shapes its own way, must lie where the other side's l
 colour on the same background.
 
 The pixels that differ are grouped into patches (pixels within three of each other). A patch is
-text when, in the box around it (three pixels wider each way), both pictures show ink on one
-background (the box's border colour), the box grown up and down while ink touches it: the ink of each side must start and end at the same rows (within a pixel) and columns
-(within a pixel per ten of its width, at least two), be no taller than a line of text, take
-three colours or more among the differing pixels on one side at least when they are many (a
-renderer's smoothed glyphs do; a fill or a line that moved shows two on both), and its strongest pixel (farthest from the background) must be the same colour (within a few
-steps of rounding). Anything else is a
-difference, reported with its place and the colours each side has there.
+text when, in the box around it (three pixels wider each way), both pictures show the same
+border colour, and ink on the colour the differing pixels stand on, the box grown up and down
+while ink touches it: the ink of each side must start and end at the same rows (within a pixel)
+and columns (within a pixel per ten of its width, at least two), be no taller than a line of
+text, take three colours or more among the differing pixels on one side at least when they are
+many (a renderer's smoothed glyphs do; a fill or a line that moved shows two on both), and its
+strongest pixel (farthest from the background), in the box or where the pixels differ, must be
+the same colour (within a few steps of rounding). A patch one or two pixels across whose pixels are all the
+background partly covered by one ink, smoothed on one side at least, is a glyph cut at a cell's
+edge. Anything else is a difference, reported with its place and the colours each side has there.
 """
 import struct
 
 LINE_HEIGHT = 24  # taller ink is no line of text
+BLEND_SLACK = 4  # a partly covered pixel lies on the way from background to ink within this much a channel
 INK_SLACK = 16  # the strongest ink of two renderers: the same colour within this much a channel
 SHAPE_PIXELS = 24  # fewer differing pixels than this are too few to tell a glyph from a shape...
 STRAIGHT_PIXELS = 8  # ...unless they stand in one row or column this long
@@ -194,6 +198,49 @@ def grown(box, pictures, background, height):
     return left, top, right, bottom
 
 
+def text_background(group, a, differs):
+    """The colour the differing pixels stand on: the commonest among the pixels touching them that
+    both pictures show alike (None when there are none). Text that nearly fills a short cell has
+    its box's border on the cell's lines and its neighbours' fills; what touches its glyphs is
+    still the cell's own background."""
+    counts = {}
+    height, width = len(a), len(a[0])
+    for x, y in group:
+        for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)):
+            p = (x + dx, y + dy)
+            if 0 <= p[0] < width and 0 <= p[1] < height and p not in differs:
+                colour = a[p[1]][p[0]]
+                counts[colour] = counts.get(colour, 0) + 1
+    return max(counts, key=counts.get) if counts else None
+
+
+def blend_of(colour, background, ink):
+    """True when `colour` is `background` partly covered by `ink` (within rounding)."""
+    channels = [(colour >> s & 255, background >> s & 255, ink >> s & 255) for s in (16, 8, 0)]
+    spread = max(channels, key=lambda c: abs(c[2] - c[1]))
+    if spread[2] == spread[1]:
+        return colour == background
+    share = (spread[0] - spread[1]) / (spread[2] - spread[1])
+    return -0.02 <= share <= 1.02 and all(abs(c - (b + share * (i - b))) <= BLEND_SLACK for c, b, i in channels)
+
+
+def cut_glyph(group, a, b, background):
+    """Differing pixels one or two pixels across, every one on each side the background partly
+    covered by one ink, and smoothed on at least one side (a grey the other side does not show
+    there): the sliver of a glyph cut at a cell's edge, whose partly covered pixels each renderer
+    shades its own way. A fill or a line that moved shows the same two colours on both sides."""
+    xs = {x for x, _ in group}
+    ys = {y for _, y in group}
+    if min(max(xs) - min(xs), max(ys) - min(ys)) > 1:
+        return False
+    colours = [(a[y][x], b[y][x]) for x, y in group]
+    ink = max((c for pair in colours for c in pair), key=lambda c: distance(c, background))
+    if ink == background or not all(blend_of(c, background, ink) for pair in colours for c in pair):
+        return False
+    ours, theirs = {c for c, _ in colours}, {c for _, c in colours}
+    return any(c not in (background, ink) for c in ours ^ theirs)
+
+
 def border_colour(rows, box):
     left, top, right, bottom = box
     counts = {}
@@ -209,6 +256,30 @@ def border_colour(rows, box):
 def shown(colour, colours):
     names = colours.get(colour, "").split("/")
     return f"{colour:06X}" + (f" ({'/'.join(names[:2])})" if colour in colours else "")
+
+
+def text_problem(group, a, b, box, background, colours):
+    """Why the patch in `box` is not one line of text drawn alike on `background` (None when it is)."""
+    xs, ys = [x for x, _ in group], [y for _, y in group]
+    differing = (min(xs), min(ys), max(xs), max(ys))
+    ink_a, strong_a = ink(a, box, background)
+    ink_b, strong_b = ink(b, box, background)
+    if ink_a is None or ink_b is None:
+        return "drawn on one side only"
+    slack = max(2, (ink_a[2] - ink_a[0] + 1) // 10)
+    if abs(ink_a[1] - ink_b[1]) > 1 or abs(ink_a[3] - ink_b[3]) > 1:
+        return f"ink rows {ink_a[1]}..{ink_a[3]} and {ink_b[1]}..{ink_b[3]}"
+    if abs(ink_a[0] - ink_b[0]) > slack or abs(ink_a[2] - ink_b[2]) > slack:
+        return f"ink columns {ink_a[0]}..{ink_a[2]} and {ink_b[0]}..{ink_b[2]}"
+    # The strongest ink agrees in the grown box or where the pixels differ: the grown box can take
+    # in a cell's lines or its neighbours, farther from a mid-grey background than the glyphs are.
+    near_a, near_b = ink(a, differing, background), ink(b, differing, background)
+    near_agrees = near_a[0] is not None and near_b[0] is not None and distance(near_a[1], near_b[1]) <= INK_SLACK
+    if distance(strong_a, strong_b) > INK_SLACK and not near_agrees:
+        return f"ink {shown(strong_a, colours)} and {shown(strong_b, colours)}"
+    if shape_moved(group, a, b):
+        return "two colours where they differ: a fill or a line moved, not text"
+    return None
 
 
 def compare(path_a, path_b, colours, accepted=()):
@@ -228,28 +299,19 @@ def compare(path_a, path_b, colours, accepted=()):
         ys = [p[1] for p in group]
         box = (max(min(xs) - MARGIN, 0), max(min(ys) - MARGIN, 0), min(max(xs) + MARGIN, wa - 1),
                min(max(ys) + MARGIN, ha - 1))
-        background = border_colour(a, box)
+        border = border_colour(a, box)
         problem = None
         if max(ys) - min(ys) + 1 > LINE_HEIGHT:
             problem = f"{max(ys) - min(ys) + 1} rows of differing pixels, taller than a line of text"
-        elif border_colour(b, box) != background:
-            problem = f"backgrounds {shown(background, colours)} and {shown(border_colour(b, box), colours)}"
+        elif border_colour(b, box) != border:
+            problem = f"backgrounds {shown(border, colours)} and {shown(border_colour(b, box), colours)}"
         else:
-            box = grown(box, (a, b), background, ha)
-            ink_a, strong_a = ink(a, box, background)
-            ink_b, strong_b = ink(b, box, background)
-            if ink_a is None or ink_b is None:
-                problem = "drawn on one side only"
-            else:
-                slack = max(2, (ink_a[2] - ink_a[0] + 1) // 10)
-                if abs(ink_a[1] - ink_b[1]) > 1 or abs(ink_a[3] - ink_b[3]) > 1:
-                    problem = f"ink rows {ink_a[1]}..{ink_a[3]} and {ink_b[1]}..{ink_b[3]}"
-                elif abs(ink_a[0] - ink_b[0]) > slack or abs(ink_a[2] - ink_b[2]) > slack:
-                    problem = f"ink columns {ink_a[0]}..{ink_a[2]} and {ink_b[0]}..{ink_b[2]}"
-                elif distance(strong_a, strong_b) > INK_SLACK:
-                    problem = f"ink {shown(strong_a, colours)} and {shown(strong_b, colours)}"
-                elif shape_moved(group, a, b):
-                    problem = "two colours where they differ: a fill or a line moved, not text"
+            background = text_background(group, a, differs)
+            if background is None:
+                background = border
+            if not cut_glyph(group, a, b, background):
+                box = grown(box, (a, b), background, ha)
+                problem = text_problem(group, a, b, box, background, colours)
         if problem and "scroll-bar-arrows" in accepted and scroll_bar_arrows(a, b, box, colours):
             used["scroll-bar-arrows"] = used.get("scroll-bar-arrows", 0) + 1
             problem = None

@@ -60,6 +60,17 @@ def filled(rows, left, top, right, bottom, colour):
     return rows
 
 
+def short_cell():
+    """A white cell between grid lines (rows 8 and 19, column 8) with the next row's fill below."""
+    return filled(filled(filled(filled(canvas(), 0, 8, 60, 9, SHADOW), 0, 19, 60, 20, SHADOW), 0, 20, 60, 40, FACE),
+                  8, 0, 9, 40, SHADOW)
+
+
+def grey_cell():
+    """A mid-grey cell (rows 9 to 20) under a white line, on the face colour."""
+    return filled(filled(canvas(colour=FACE), 0, 8, 60, 9, WHITE), 0, 9, 60, 21, SHADOW)
+
+
 CASES = [
     # name, native picture, windows picture, what the report must say (None: equal)
     ("the same picture", glyphs(canvas(), 10, 10), glyphs(canvas(), 10, 10), None),
@@ -68,6 +79,19 @@ CASES = [
     ("text between a cell's lines, its black a little lighter on one side",
      glyphs(filled(filled(canvas(), 0, 8, 60, 9, SHADOW), 0, 19, 60, 20, SHADOW), 10, 10, colour=0x0A0A0A),
      glyphs(filled(filled(canvas(), 0, 8, 60, 9, SHADOW), 0, 19, 60, 20, SHADOW), 11, 10, soft=0xA0A0A0), None),
+    ("text filling a short cell, the border of its box on the cell's lines and the next row's fill",
+     glyphs(short_cell(), 11, 11, colour=0x0A0A0A), glyphs(short_cell(), 12, 11, soft=0xA0A0A0), None),
+    ("text in another colour in a short cell", glyphs(short_cell(), 11, 11), glyphs(short_cell(), 11, 11, colour=BLUE),
+     "ink 000000 (WindowText/BtnText) and 0000FF"),
+    ("a glyph's stem cut at a cell's edge, its partly covered column shaded lighter on one side",
+     filled(canvas(), 20, 10, 21, 18, 0x1A1A1A), filled(canvas(), 20, 10, 21, 18, 0x565656), None),
+    ("the top row of a glyph cut at a cell's foot, smoothed on one side only",
+     filled(filled(canvas(), 20, 30, 21, 31, 0xCBCBCB), 21, 30, 22, 31, 0x232323), filled(canvas(), 21, 30, 22, 31, BLACK),
+     None),
+    ("a cut glyph's column in another colour", filled(canvas(), 20, 10, 21, 18, BLACK),
+     filled(canvas(), 20, 10, 21, 18, BLUE), "ink 000000 (WindowText/BtnText) and 0000FF"),
+    ("text on a mid-grey cell under a white line, its black a little lighter on one side",
+     glyphs(grey_cell(), 11, 11, colour=0x050505, soft=0x404040), glyphs(grey_cell(), 12, 11, soft=0x202020), None),
     ("text on one side only", glyphs(canvas(), 10, 10), canvas(), "drawn on one side only"),
     ("text three rows lower", glyphs(canvas(), 10, 10), glyphs(canvas(), 10, 13), "ink rows 10..17 and 13..20"),
     ("text eight columns further right", glyphs(canvas(), 10, 10), glyphs(canvas(), 18, 10), "ink columns"),
