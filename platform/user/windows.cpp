@@ -334,6 +334,9 @@ void Place(const std::vector<uint32_t>& source, int32_t sourceWidth, int32_t sou
     const int64_t top = std::max<int64_t>(0, y);
     const int64_t right = std::min<int64_t>(width, x + sourceWidth);
     const int64_t bottom = std::min<int64_t>(height, y + sourceHeight);
+    if (right <= left) {
+        return;
+    }
     for (int64_t row = top; row < bottom; ++row) {
         const uint32_t* from = source.data() + (row - y) * sourceWidth + (left - x);
         std::copy(from, from + (right - left), target->data() + row * width + left);

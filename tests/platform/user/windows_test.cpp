@@ -325,6 +325,8 @@ TEST_F(Windows, AMovedChildShowsWhatLayBeneathIt) {
         {"moved and sized", 1, 3, 2, 5, 3, 0, true, true},
         {"moved into view from past the parent's edge", 8, 2, 1, 0, 0, SWP_NOSIZE, false, true},
         {"moved into view, not redrawn", 8, 2, 1, 0, 0, SWP_NOSIZE | SWP_NOREDRAW, false, false},
+        {"moved wholly past the parent's right edge", 1, 12, 1, 0, 0, SWP_NOSIZE, false, false},
+        {"moved wholly past the parent's left edge", 1, -6, 2, 0, 0, SWP_NOSIZE, false, false},
     };
     for (const Case& c : cases) {
         HWND top = Top(0, 0, 10, 6);
