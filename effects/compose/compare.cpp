@@ -3,7 +3,7 @@
 // for its result, so that a caller can tell each of its failures apart.
 #include "effects/compose/compare.h"
 #include "effects/compose/difference_vector.h"
-#include "effects/compose/result_stores.h"
+#include "effects/pictures/result_stores.h"
 
 #include <algorithm>
 #include <cstring>

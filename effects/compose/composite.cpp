@@ -3,7 +3,7 @@
 // a loop that copies the source outside the overlay area and mixes inside it.
 #include "effects/compose/composite.h"
 #include "effects/compose/composite_vector.h"
-#include "effects/compose/result_stores.h"
+#include "effects/pictures/result_stores.h"
 
 #include <algorithm>
 #include <type_traits>

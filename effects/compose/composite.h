@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "effects/compose/result_stores.h"
+#include "effects/pictures/result_stores.h"
 #include "effects/pictures/locked_picture.h"
 #include "host/plugin_abi.h"
 

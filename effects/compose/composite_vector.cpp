@@ -9,7 +9,7 @@
 #include <hwy/highway.h>
 
 #include "effects/compose/composite_vector.h"
-#include "effects/compose/result_stores.h"
+#include "effects/pictures/result_stores.h"
 #include "effects/pictures/vector_kernel.h"
 
 HWY_BEFORE_NAMESPACE();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "effects/compose/row_copy.h"
+#include "effects/pictures/row_copy.h"
 #include "effects/pictures/locked_picture.h"
 #include "effects/pictures/pixel_loops.h"
 #include "host/plugin_abi.h"

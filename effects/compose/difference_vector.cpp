@@ -10,7 +10,7 @@
 
 #include "effects/compose/compare.h"
 #include "effects/compose/difference_vector.h"
-#include "effects/compose/result_stores.h"
+#include "effects/pictures/result_stores.h"
 #include "effects/pictures/vector_kernel.h"
 
 HWY_BEFORE_NAMESPACE();

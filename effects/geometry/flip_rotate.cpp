@@ -14,7 +14,7 @@
 #include "effects/pictures/vector_level.h"
 
 #ifdef VIMO_HAVE_HWY
-#include "effects/compose/row_copy.h"
+#include "effects/pictures/row_copy.h"
 #include "effects/geometry/mirror_vector.h"
 #include "effects/geometry/turn_vector.h"
 #endif

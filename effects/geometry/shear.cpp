@@ -10,14 +10,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "effects/compose/result_stores.h"
+#include "effects/pictures/result_stores.h"
 #include "effects/frame/routine.h"
 #include "effects/geometry/checks_and_stages.h"
 #include "effects/pictures/pixel_formats.h"
 #include "effects/pictures/vector_level.h"
 
 #ifdef VIMO_HAVE_HWY
-#include "effects/compose/row_copy_vector.h"
+#include "effects/pictures/row_copy_vector.h"
 #include "effects/geometry/shear_vector.h"
 #endif
 

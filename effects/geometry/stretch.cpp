@@ -17,7 +17,7 @@
 #include "effects/pictures/vector_level.h"
 
 #ifdef VIMO_HAVE_HWY
-#include "effects/compose/row_copy.h"
+#include "effects/pictures/row_copy.h"
 #include "effects/geometry/resample_vector.h"
 #endif
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "effects/compose/row_copy.h"
+#include "effects/pictures/row_copy.h"
 #include "effects/pictures/operation_frame.h"
 #include "tests/effects/colour/colour_tests.h"
 

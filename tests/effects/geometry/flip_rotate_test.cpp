@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "effects/compose/result_stores.h"
+#include "effects/pictures/result_stores.h"
 #include "effects/geometry/flip_rotate.h"
 #include "effects/geometry/turn_vector.h"
 #include "effects/pictures/vector_level.h"

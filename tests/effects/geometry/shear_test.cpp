@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "effects/compose/result_stores.h"
+#include "effects/pictures/result_stores.h"
 #include "effects/geometry/shear.h"
 #include "effects/pictures/vector_level.h"
 #ifdef VIMO_HAVE_HWY

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "effects/compose/row_copy.h"
+#include "effects/pictures/row_copy.h"
 #include "effects/geometry/resample_vector.h"
 #include "effects/geometry/stretch.h"
 #include "effects/pictures/vector_level.h"

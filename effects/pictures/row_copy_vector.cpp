@@ -2,13 +2,13 @@
 // bytes, kept as they are or with bit 15 of each 16-bit pixel cleared; the streaming form stores
 // one unaligned vector first, then aligned ones, so that every streamed store is aligned.
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "effects/compose/row_copy_vector.cpp"
+#define HWY_TARGET_INCLUDE "effects/pictures/row_copy_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 
 #include <hwy/highway.h>
 
-#include "effects/compose/result_stores.h"
-#include "effects/compose/row_copy_vector.h"
+#include "effects/pictures/result_stores.h"
+#include "effects/pictures/row_copy_vector.h"
 #include "effects/pictures/vector_kernel.h"
 
 HWY_BEFORE_NAMESPACE();

@@ -1,6 +1,7 @@
-// Result rows copied from a receiver of the same format by vector loops (x86-64 builds with
-// Highway), for Trim and CrawlingAnts: 24- and 32-bit pixels byte for byte, 16-bit ones with
-// bit 15 cleared as the codec writes them, optionally through streaming stores.
+// Pixel runs copied between pictures of the same format by vector loops (x86-64 builds with
+// Highway), for the row copies and the shears' and stretch's scratch rows: 24- and 32-bit pixels
+// byte for byte, 16-bit ones with bit 15 cleared as the codec writes them, optionally through
+// streaming stores.
 #pragma once
 
 #include <cstdint>

@@ -1,16 +1,17 @@
-// How Trim and CrawlingAnts copy receiver rows into their results: vector loops where the
-// processor has them and both pictures share a 16-, 24- or 32-bit format, the typed or codec
-// copy otherwise; a result larger than the caches is stored past them.
+// How an operation copies runs of source pixels into its result rows (Trim, CrawlingAnts, the
+// stretch's whole-factor rows): vector loops where the processor has them and both pictures share
+// a 16-, 24- or 32-bit format, the typed or codec copy otherwise; a large result is stored past
+// the caches.
 #pragma once
 
 #include <cstdint>
 
-#include "effects/compose/result_stores.h"
+#include "effects/pictures/result_stores.h"
 #include "effects/pictures/locked_picture.h"
 #include "effects/pictures/pixel_copy.h"
 #include "effects/pictures/vector_level.h"
 #ifdef VIMO_HAVE_HWY
-#include "effects/compose/row_copy_vector.h"
+#include "effects/pictures/row_copy_vector.h"
 #endif
 
 namespace vimo {

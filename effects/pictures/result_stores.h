@@ -1,6 +1,6 @@
-// How the compose loops store a large result: through the caches, or streamed past them when the
-// result is larger than the caches and nothing reads it soon. The loops without vectors (the
-// 32-bit DLL's) store through the caches either way.
+// How the compose and geometry loops store a large result: through the caches, or streamed past
+// them when the result is larger than the caches and nothing reads it soon. The loops without
+// vectors (the 32-bit DLL's) store through the caches either way.
 #pragma once
 
 #include <cstddef>
