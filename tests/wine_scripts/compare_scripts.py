@@ -94,35 +94,32 @@ def compare_one(script, args, colours, accepted):
     return name, len(saved), differences, accepted_used, opened
 
 
-def read_open(path):
-    """The open differences, "SCRIPT/PICTURE: what differs" a line: pictures known to differ and
-    not yet mended, each of which must still differ."""
+def read_listed(path, key_is_valid, form):
+    """The "KEY: text" lines of a list file, blank lines and # comments skipped; a line that is not
+    of that form, or whose key `key_is_valid` refuses, ends the run naming `form`."""
     listed = {}
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
             line = raw.strip()
             if not line or line.startswith("#"):
                 continue
-            key, sep, what = line.partition(": ")
-            if not sep or "/" not in key or not what.strip():
-                sys.exit(f"{path}:{number}: each line is 'SCRIPT/PICTURE: what differs'")
-            listed[key] = what.strip()
+            key, sep, text = line.partition(": ")
+            if not sep or not text.strip() or not key_is_valid(key):
+                sys.exit(f"{path}:{number}: each line is {form}")
+            listed[key] = text.strip()
     return listed
+
+
+def read_open(path):
+    """The open differences, "SCRIPT/PICTURE: what differs" a line: pictures known to differ and
+    not yet mended, each of which must still differ."""
+    return read_listed(path, lambda key: "/" in key, "'SCRIPT/PICTURE: what differs'")
 
 
 def read_accepted(path):
     """The accepted differences, "name: reason" a line; only names the comparison knows."""
-    accepted = {}
-    with open(path, encoding="utf-8") as f:
-        for number, raw in enumerate(f, 1):
-            line = raw.strip()
-            if not line or line.startswith("#"):
-                continue
-            name, sep, reason = line.partition(": ")
-            if not sep or not reason.strip() or name not in pictures.ACCEPTABLE:
-                sys.exit(f"{path}:{number}: each line is 'NAME: reason', NAME one of {', '.join(pictures.ACCEPTABLE)}")
-            accepted[name] = reason.strip()
-    return accepted
+    return read_listed(path, lambda name: name in pictures.ACCEPTABLE,
+                       f"'NAME: reason', NAME one of {', '.join(pictures.ACCEPTABLE)}")
 
 
 def first_difference(a, b):
