@@ -13,6 +13,10 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include <hwy/cache_control.h>
 
 #include "effects/geometry/resample_vector.h"
 #include "effects/pictures/vector_kernel.h"
@@ -91,7 +95,7 @@ int32_t Resample(const ResampleTaps& taps, const uint32_t* HWY_RESTRICT words, i
 int32_t ResampleRow(int32_t bytes, const ResampleTaps& taps, const uint32_t* words, int32_t sourceWidth,
                     uint8_t* out) {
     VIMO_NOTE_VECTOR_LOOP();
-    resample::lastPassCopied = false;
+    resample::lastKernel = RowKernel::Taps;
     return bytes == 4 ? Resample<4>(taps, words, sourceWidth, out) : Resample<3>(taps, words, sourceWidth, out);
 }
 
@@ -180,9 +184,140 @@ int32_t Copy(const int32_t* HWY_RESTRICT indices, int32_t width, const uint32_t*
 int32_t CopyRow(int32_t bytes, const int32_t* indices, int32_t width, const uint32_t* words, int32_t sourceWidth,
                 uint8_t* out) {
     VIMO_NOTE_VECTOR_LOOP();
-    resample::lastPassCopied = true;
+    resample::lastKernel = RowKernel::Lookup;
     return bytes == 4 ? Copy<4>(indices, width, words, sourceWidth, out)
                       : Copy<3>(indices, width, words, sourceWidth, out);
+}
+
+// An enlargement by a whole factor repeats its destination bytes every period = bytes × factor:
+// destination byte j is byte (j mod period) mod bytes of source pixel j / period. A vector of
+// destination bytes from byte `phase` of a period on reads a vector of source bytes from its
+// first pixel on, through one pattern per phase: each 16-byte block takes four source words by a
+// lookup of lanes, and its bytes from them by a lookup of bytes (none for the fourth byte of a
+// 32-bit pixel).
+struct RepeatPattern {
+    alignas(64) int32_t lanes[kMaxRepeatBytes / 4];
+    alignas(64) uint8_t bytes[kMaxRepeatBytes];
+};
+
+// The pattern of `phase` for vectors of `n` bytes; false when a block's bytes lie beyond four
+// words or the vector's source bytes beyond one vector.
+bool PatternOf(int32_t bytes, int32_t period, int32_t phase, int32_t n, RepeatPattern* pattern) {
+    for (int32_t block = 0; block < n; block += 16) {
+        int32_t from[16];
+        int32_t lowest = INT32_MAX;
+        for (int32_t t = 0; t < 16; ++t) {
+            const int32_t j = phase + block + t;
+            from[t] = bytes * (j / period) + j % period % bytes;
+            lowest = std::min(lowest, from[t]);
+        }
+        const int32_t word = lowest / 4;
+        for (int32_t i = 0; i < 4; ++i) {
+            pattern->lanes[block / 4 + i] = std::min(word + i, n / 4 - 1);
+        }
+        for (int32_t t = 0; t < 16; ++t) {
+            if (from[t] >= n || from[t] - 4 * word >= 16) {
+                return false;
+            }
+            const bool fourth = bytes == 4 && from[t] % 4 == 3;
+            pattern->bytes[block + t] = fourth ? 0x80 : uint8_t(from[t] - 4 * word);
+        }
+    }
+    return true;
+}
+
+template <bool kStreamed>
+void RepeatRows(int32_t bytes, int32_t factor, const RowWalk& walk, const RepeatPattern* patterns) {
+    const hn::ScalableTag<uint8_t> d8;
+    const hn::Repartition<uint32_t, decltype(d8)> d32;
+    const hn::RebindToSigned<decltype(d32)> di;
+    const size_t n = hn::Lanes(d8);
+    const size_t period = size_t(bytes) * size_t(factor);
+    const size_t total = size_t(walk.width) * size_t(bytes);
+    const size_t sourceBytes = size_t(walk.sourceWidth) * size_t(bytes);
+    // Vectors whose source bytes would reach past the row read a copy of its last vector instead.
+    const size_t tailStart = sourceBytes > n ? sourceBytes - n : 0;
+    alignas(64) uint8_t tail[2 * kMaxRepeatBytes] = {};
+    // Where a vector of destination bytes starts: its source pixel and its phase in the period.
+    struct Place {
+        size_t pixel;
+        size_t phase;
+    };
+    const auto placeOf = [&](size_t at) { return Place{at / period, at % period}; };
+    const Place step = placeOf(n);
+    const auto advance = [&](Place& place) {
+        place.pixel += step.pixel;
+        place.phase += step.phase;
+        if (place.phase >= period) {
+            place.phase -= period;
+            ++place.pixel;
+        }
+    };
+    for (int32_t r = 0; r < walk.rows; ++r) {
+        const uint8_t* in = walk.in + ptrdiff_t(r) * walk.inStep;
+        const uint8_t* ahead = r + 1 < walk.rows ? in + walk.inStep : in;
+        uint8_t* out = walk.out + ptrdiff_t(r) * walk.outStep;
+        std::memcpy(tail, in + tailStart, std::min(n, sourceBytes));
+        const auto draw = [&](Place place) {
+            const size_t first = place.pixel * size_t(bytes);
+            // The next row's bytes are asked for while this row's are drawn.
+            hwy::Prefetch(ahead + first);
+            const auto source = first + n <= sourceBytes ? hn::LoadU(d8, in + first)
+                                                         : hn::LoadU(d8, tail + (first - tailStart));
+            const RepeatPattern& pattern = patterns[place.phase];
+            const auto lanes = hn::IndicesFromVec(d32, hn::Load(di, pattern.lanes));
+            const auto words = hn::TableLookupLanes(hn::BitCast(d32, source), lanes);
+            return hn::TableLookupBytesOr0(hn::BitCast(d8, words), hn::Load(d8, pattern.bytes));
+        };
+        size_t at = 0;
+        if constexpr (kStreamed) {
+            // One vector stored plainly, then aligned streamed ones.
+            hn::StoreU(draw(placeOf(0)), d8, out);
+            at = (n - reinterpret_cast<uintptr_t>(out) % n) % n;
+        }
+        Place place = placeOf(at);
+        for (; total - at >= n; at += n, advance(place)) {
+            if constexpr (kStreamed) {
+                hn::Stream(draw(place), d8, out + at);
+            } else {
+                hn::StoreU(draw(place), d8, out + at);
+            }
+        }
+        if (at < total) {
+            hn::StoreU(draw(placeOf(total - n)), d8, out + total - n);
+        }
+    }
+}
+
+bool RepeatRowsOf(int32_t bytes, int32_t factor, const RowWalk& walk, bool streamed) {
+#if HWY_TARGET == HWY_SCALAR
+    // Only the x86 targets are dispatched to.
+    (void)bytes;
+    (void)factor;
+    (void)walk;
+    (void)streamed;
+    return false;
+#else
+    const int32_t n = int32_t(hn::Lanes(hn::ScalableTag<uint8_t>()));
+    const int32_t period = bytes * factor;
+    // 32-bit rows start on whole pixels, so their vectors start on one of a pixel's first bytes.
+    const bool words = bytes == 4;
+    const bool whole = reinterpret_cast<uintptr_t>(walk.out) % 4 == 0 && walk.outStep % 4 == 0;
+    if (period > kMaxRepeatBytes || (bytes == 3 && factor == 1) || int64_t(walk.width) * bytes < n ||
+        (words && !whole)) {
+        return false;
+    }
+    RepeatPattern patterns[kMaxRepeatBytes];
+    for (int32_t phase = 0; phase < period; phase += words ? 4 : 1) {
+        if (!PatternOf(bytes, period, phase, n, &patterns[phase])) {
+            return false;
+        }
+    }
+    VIMO_NOTE_VECTOR_LOOP();
+    resample::lastKernel = RowKernel::Repeat;
+    streamed ? RepeatRows<true>(bytes, factor, walk, patterns) : RepeatRows<false>(bytes, factor, walk, patterns);
+    return true;
+#endif
 }
 
 }  // namespace HWY_NAMESPACE
@@ -195,6 +330,11 @@ namespace vimo {
 HWY_EXPORT(ResampleRow);
 HWY_EXPORT(WidenRow24);
 HWY_EXPORT(CopyRow);
+HWY_EXPORT(RepeatRowsOf);
+
+bool RepeatRowsVector(int32_t bytes, int32_t factor, const RowWalk& walk, bool streamed) {
+    return HWY_DYNAMIC_DISPATCH(RepeatRowsOf)(bytes, factor, walk, streamed);
+}
 
 int32_t CopyRowVector(int32_t bytes, const int32_t* indices, int32_t width, const uint32_t* words,
                       int32_t sourceWidth, uint8_t* out) {

@@ -2,6 +2,7 @@
 // pixel of a row from at most kMaxResampleTaps source pixels, the taps shared by all rows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vimo {
@@ -38,10 +39,36 @@ int32_t WidenRow24Vector(const uint8_t* in, int32_t count, uint32_t* words);
 int32_t CopyRowVector(int32_t bytes, const int32_t* indices, int32_t width, const uint32_t* words,
                       int32_t sourceWidth, uint8_t* out);
 
-// Whether the last vector row pass was CopyRowVector's (else the taps' loop), for the tests that
-// compare it with the reference.
+// The rows of a pass in memory order: row r of `rows` reads sourceWidth pixels at
+// in + r × inStep and writes width pixels at out + r × outStep.
+struct RowWalk {
+    const uint8_t* in;
+    ptrdiff_t inStep;
+    uint8_t* out;
+    ptrdiff_t outStep;
+    int32_t rows;
+    int32_t sourceWidth;
+    int32_t width;
+};
+
+// The longest run of destination bytes (a factor's copies of one pixel) that RepeatRowsVector
+// draws from one pattern of lanes.
+constexpr int32_t kMaxRepeatBytes = 64;
+
+// Every row of an enlargement by the whole `factor`: destination pixel x is source pixel
+// x / factor with its fourth byte cleared, `bytes` (3 or 4) a pixel. Each vector of the
+// destination is one lookup of lanes and one of bytes in the source row, stored past the caches
+// (`streamed`, aligned, FinishRows needed after) or through them; the source row after the current
+// one is asked for ahead. False (nothing drawn) where bytes × factor exceeds kMaxRepeatBytes, a
+// destination row is shorter than a vector, or 24-bit rows are copied alike (factor 1). Runs at
+// VectorLevelInUse().
+bool RepeatRowsVector(int32_t bytes, int32_t factor, const RowWalk& walk, bool streamed);
+
+// Which loop the last vector row pass ran, for the tests that compare it with the reference: the
+// taps' loop, CopyRowVector's lookup of lanes, RepeatRowsVector's, or a plain copy of the rows.
+enum class RowKernel : uint8_t { Taps, Lookup, Repeat, Copy };
 namespace resample {
-inline bool lastPassCopied = false;
+inline RowKernel lastKernel = RowKernel::Taps;
 }  // namespace resample
 
 }  // namespace vimo

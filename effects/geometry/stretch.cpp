@@ -214,9 +214,51 @@ TapTable TapsOf(int32_t sourceWidth, int32_t destinationWidth, const Weights wei
     return table;
 }
 
-// Same-format 24- and 32-bit passes whose pixels take at most kMaxResampleTaps source pixels, by
-// the vector loop (24-bit rows widened to words first); the pixels it leaves at a row's end by
-// the same taps one at a time. A destination larger than the caches gets each row made in a
+// The whole factor by which a pass of one tap a pixel enlarges, its destination pixel x being
+// source pixel x / factor; 0 for any other pass.
+int32_t RepeatFactor(const ResampleTaps& taps, int32_t sourceWidth) {
+    if (taps.taps != 1 || taps.width % sourceWidth != 0) {
+        return 0;
+    }
+    const int32_t factor = taps.width / sourceWidth;
+    for (int32_t x = 0; x < taps.width; ++x) {
+        if (taps.indices[x] != x / factor) {
+            return 0;
+        }
+    }
+    return factor;
+}
+
+// A whole-factor enlargement straight from the source rows into the destination's, bottom up (the
+// bitmaps' memory order): a 24-bit copy of equal widths as the bytes it is, every other factor by
+// the repeating vector loop. False (nothing drawn) where neither applies.
+bool RepeatRows(const LockedPicture& source, const LockedPicture& destination, int32_t factor) {
+    const int32_t h = destination.height();
+    const RowStores stores = RowStoresFor(destination);
+    if (factor == 1 && destination.bitCount() == 24) {
+        for (int32_t y = h - 1; y >= 0; --y) {
+            CopyRowPixels(source, source.RowAddress(y), 0, destination, destination.RowAddress(y), 0,
+                          destination.width(), stores);
+        }
+        FinishRows(stores);
+        resample::lastKernel = RowKernel::Copy;
+        return true;
+    }
+    const ptrdiff_t inStep = h > 1 ? source.RowAddress(h - 2) - source.RowAddress(h - 1) : 0;
+    const ptrdiff_t outStep = h > 1 ? destination.RowAddress(h - 2) - destination.RowAddress(h - 1) : 0;
+    const RowWalk walk{source.RowAddress(h - 1), inStep, destination.RowAddress(h - 1), outStep, h,
+                       source.width(), destination.width()};
+    if (!RepeatRowsVector(destination.bitCount() / 8, factor, walk, stores == RowStores::Streamed)) {
+        return false;
+    }
+    FinishRows(stores);
+    return true;
+}
+
+// Same-format 24- and 32-bit passes whose pixels take at most kMaxResampleTaps source pixels:
+// whole-factor enlargements straight from row to row where RepeatRows takes them, the others by
+// the vector loop (24-bit rows widened to words first), the pixels it leaves at a row's end by the
+// same taps one at a time. A destination larger than the caches gets each row made in a
 // scratch row first and stored past the caches from there. False (nothing drawn) for other
 // passes.
 template <typename F>
@@ -227,6 +269,10 @@ bool ResampleByTaps(const LockedPicture& source, const LockedPicture& destinatio
     }
     const ResampleTaps taps{destination.width(), table.taps, weights.span, table.indices.data(),
                             table.weights.data()};
+    const int32_t factor = RepeatFactor(taps, source.width());
+    if (factor > 0 && RepeatRows(source, destination, factor)) {
+        return true;
+    }
     const Divider divide(uint32_t(weights.span));
     const int32_t sw = source.width();
     std::vector<uint32_t> widened(F::kBytes == 3 ? size_t(sw) : 0);

@@ -260,16 +260,31 @@ TEST(ResampleRows, VectorLoopsMatchTheCodecLoop) {
     });
 }
 
+// The loop a whole-factor pass runs above SSE2: equal 24-bit widths are copied; the repeating
+// loop takes factors whose copies of a pixel fit a pattern, on rows of at least a vector; the
+// lookup of lanes takes the rest.
+vimo::RowKernel WholeFactorKernel(vimo::VectorLevel level, int32_t bits, int32_t factor, int32_t width) {
+    const int32_t bytes = bits / 8;
+    const int32_t vectorBytes = level == vimo::VectorLevel::kAvx512 ? 64 : (level == vimo::VectorLevel::kAvx2 ? 32 : 16);
+    if (bytes == 3 && factor == 1) {
+        return vimo::RowKernel::Copy;
+    }
+    return bytes * factor <= vimo::kMaxRepeatBytes && width * bytes >= vectorBytes ? vimo::RowKernel::Repeat
+                                                                                  : vimo::RowKernel::Lookup;
+}
+
 // Enlargements by whole factors (and equal widths) make every destination pixel one source
-// pixel: the copies' vector loop, at every level the machine has, on rows shorter and longer than
-// a vector and on destinations large enough to be stored past the caches.
+// pixel: the repeating loop, the lookup of lanes or the copy, at every level the machine has, on
+// rows shorter and longer than a vector, on sources shorter than one, and on destinations large
+// enough to be stored past the caches, with rows a multiple of 64 bytes apart and not.
 TEST(ResampleRows, WholeFactorsCopyByVectorsAsTheCodecLoop) {
     struct Case {
         int32_t sourceWidth, destinationWidth, height;
     };
-    const Case cases[] = {{1, 22, 2},   {3, 6, 3},    {31, 31, 2},   {37, 74, 1},  {20, 60, 3},
-                          {17, 85, 2},  {8, 64, 1},   {300, 600, 2}, {129, 258, 3}, {4096, 8192, 2},
-                          {4096, 8192, 342}};
+    const Case cases[] = {{1, 22, 2},    {3, 6, 3},     {31, 31, 2},   {37, 74, 1},    {20, 60, 3},
+                          {17, 85, 2},   {8, 64, 1},    {300, 600, 2}, {129, 258, 3},  {4096, 8192, 2},
+                          {2, 42, 2},    {1, 16, 3},    {5, 40, 2},    {11, 11, 1},    {4096, 8192, 342},
+                          {1001, 3003, 931}};
     std::mt19937 rng(47);
     fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
         for (int32_t bits : {24, 32}) {
@@ -280,19 +295,25 @@ TEST(ResampleRows, WholeFactorsCopyByVectorsAsTheCodecLoop) {
                 const std::string what = std::string(vimo::VectorLevelName(level)) + " " + std::to_string(bits) +
                                          " bits " + std::to_string(t.sourceWidth) + " -> " +
                                          std::to_string(t.destinationWidth) + " x " + std::to_string(t.height);
-                vimo::resample::lastPassCopied = false;
+                const vimo::RowKernel kernel =
+                    WholeFactorKernel(level, bits, t.destinationWidth / t.sourceWidth, t.destinationWidth);
+                vimo::resample::lastKernel = vimo::RowKernel::Taps;
                 fxtest::ExpectSameResult(
                     t.destinationWidth, t.height, bits, fxtest::TypedPathAt(level),
                     [&](const LockedPicture& d) {
                         vimo::ResampleRows(source, d);
-                        EXPECT_EQ(vimo::resample::lastPassCopied, level != vimo::VectorLevel::kSse2) << what;
+                        if (level != vimo::VectorLevel::kSse2) {
+                            EXPECT_EQ(vimo::resample::lastKernel, kernel) << what;
+                        }
                     },
                     [&](const LockedPicture& d) { vimo::ResampleRowsReference(source, d); }, what);
             }
         }
     });
-    // The tallest case's destination is one the loops store past the caches.
+    // The two tallest cases' destinations are ones the loops store past the caches, the last one's
+    // rows 9012 bytes apart at 24 bits.
     EXPECT_GE(int64_t(8192) * 3 * 342, vimo::kStreamedResultBytes);
+    EXPECT_GE(int64_t(9012) * 931, vimo::kStreamedResultBytes);
 }
 
 }  // namespace
