@@ -3,7 +3,8 @@
 // pixel by a byte shuffle, transposed as words, packed back to twelve bytes a destination row and
 // written as exactly those bytes. With AVX-512, 16 × 16 blocks transposed in registers: 32-bit
 // ones straight from sixteen runs of a cache line each into sixteen destination lines, 24-bit ones
-// through scratch copies of the runs and of whole lines of the destination rows.
+// through scratch copies of the runs and of whole lines of the destination rows; both ask for the
+// source runs they turn next while they turn the present ones.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/turn_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -146,26 +147,77 @@ HWY_INLINE void TurnWideBlock(const uint8_t* in, ptrdiff_t stepX, uint8_t* out, 
     }
 }
 
-// Strips of sixteen destination columns (sixteen source rows), each walked along its source rows
-// in memory order, strips in the order their source rows lie in memory: sixteen streams the
-// processor's prefetch follows, each source line read and each destination line written whole.
+// Asks for the `count` pixels of `bytes` that a run walked from `first` crosses, into L2 and in
+// memory order (a backward run's lie below its first pixel).
+template <bool kBackwards>
+HWY_INLINE void PrefetchRun(const uint8_t* first, int32_t count, int bytes) {
+    const uint8_t* low = kBackwards ? first - ptrdiff_t(count - 1) * bytes : first;
+    const ptrdiff_t length = ptrdiff_t(count) * bytes;
+    for (ptrdiff_t at = 0; at < length + 63; at += 64) {
+        _mm_prefetch(reinterpret_cast<const char*>(low + std::min(at, length - 1)), _MM_HINT_T1);
+    }
+}
+
+// 32-bit turns in tiles of one strip of sixteen destination columns (sixteen source rows) by
+// kChunkBlocks blocks down. A group of kGroupStrips strips goes down a chunk at a time, its strips
+// side by side: each source row gives 1 KiB at a time and each destination row takes 2 KiB, runs
+// long enough for the memory to serve them near its full speed (a strip walked down the whole
+// picture writes one line to each row and gets about half of it). While a tile is turned, its
+// blocks ask in turn for the next tile's sixteen runs into L2, each whole and in memory order:
+// nothing else prefetches runs this short, and rows of 8192 pixels lie 32 KiB apart and share two
+// L2 sets for each column, so that no more than about a tile can wait there.
+constexpr int32_t kGroupStrips = 32;
+constexpr int32_t kChunkBlocks = 16;
+
+struct WideTile {
+    int32_t strip, block;  // its first block
+};
+
+// The tile after `tile` in the walk: the next strip of its group in the same chunk, else the
+// group's first strip in the next chunk, else the next group's first (a strip of `strips` when none).
+WideTile TileAfter(WideTile tile, int32_t strips, int32_t blocks) {
+    const int32_t group = tile.strip / kGroupStrips * kGroupStrips;
+    const int32_t groupEnd = std::min(strips, group + kGroupStrips);
+    if (tile.strip + 1 < groupEnd) {
+        return {tile.strip + 1, tile.block};
+    }
+    if (tile.block + kChunkBlocks < blocks) {
+        return {group, tile.block + kChunkBlocks};
+    }
+    return {groupEnd, 0};
+}
+
 template <bool kBackwards, bool kStreamed>
-void TurnWideStrips(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
-                    int32_t left, int32_t top, int32_t width, int32_t height) {
+void TurnWideTiles(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
+                   int32_t left, int32_t top, int32_t width, int32_t height) {
     const int32_t strips = width / 16;
     const int32_t blocks = height / 16;
-    for (int32_t s = 0; s < strips; ++s) {
-        const int32_t x = left + 16 * (stepX > 0 ? s : strips - 1 - s);
-        for (int32_t b = 0; b < blocks; ++b) {
-            const int32_t y = top + 16 * (kBackwards ? blocks - 1 - b : b);
-            TurnWideBlock<kBackwards, kStreamed>(origin + ptrdiff_t(x) * stepX + ptrdiff_t(y) * stepY, stepX,
-                                                 row0 + ptrdiff_t(y) * outStep + ptrdiff_t(x) * 4, outStep);
+    // Block (s, b)'s first run.
+    auto runs = [&](int32_t s, int32_t b) {
+        return origin + ptrdiff_t(left + 16 * s) * stepX + ptrdiff_t(top + 16 * b) * stepY;
+    };
+    for (WideTile tile{0, 0}; tile.strip < strips;) {
+        const WideTile next = TileAfter(tile, strips, blocks);
+        const int32_t count = std::min(kChunkBlocks, blocks - tile.block);
+        const int32_t ahead = next.strip < strips ? std::min(kChunkBlocks, blocks - next.block) : 0;
+        // The next tile's sixteen runs, spread over this tile's blocks, each asked for whole.
+        const int32_t runsPerBlock = (16 + count - 1) / count;
+        for (int32_t b = 0; b < count; ++b) {
+            for (int32_t i = b * runsPerBlock; ahead > 0 && i < std::min(16, (b + 1) * runsPerBlock); ++i) {
+                PrefetchRun<kBackwards>(runs(next.strip, next.block) + i * stepX, 16 * ahead, 4);
+            }
+            const int32_t y = top + 16 * (tile.block + b);
+            TurnWideBlock<kBackwards, kStreamed>(runs(tile.strip, tile.block + b), stepX,
+                                                 row0 + ptrdiff_t(y) * outStep + ptrdiff_t(left + 16 * tile.strip) * 4,
+                                                 outStep);
         }
+        tile = next;
     }
     if constexpr (kStreamed) {
         _mm_sfence();
     }
 }
+
 // 24-bit runs of sixteen pixels (48 bytes at p) as sixteen words: lane block k takes the twelve
 // bytes of pixels 4k..4k + 3, spread to a word each.
 HWY_INLINE __m512i Widen16(const uint8_t* p) {
@@ -193,6 +245,7 @@ HWY_INLINE void Pack16(__m512i words, uint8_t* p) {
 // into a scratch of their own (rows in the picture lie a multiple of 4 KiB apart, so that they
 // would share cache sets), turned from there in 16 × 16 blocks into a scratch of the band's
 // destination rows, and written from that as whole rows of 192 bytes, three cache lines each.
+// The next strip's runs are asked for while one is turned.
 constexpr int32_t kStaged24Columns = 64;
 constexpr int32_t kStaged24Rows = 256;
 
@@ -206,18 +259,32 @@ void TurnStaged24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
     const __m512i reverse = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const int32_t strips = width / kStaged24Columns;
     const int32_t bands = (height + kStaged24Rows - 1) / kStaged24Rows;
+    // Bands and strips in the order their source pixels lie in memory.
+    auto bandTop = [&](int32_t band) { return top + kStaged24Rows * (kBackwards ? bands - 1 - band : band); };
+    auto stripLeft = [&](int32_t s) { return left + kStaged24Columns * (stepX > 0 ? s : strips - 1 - s); };
+    auto runStart = [&](int32_t x, int32_t y) { return origin + ptrdiff_t(x) * stepX + ptrdiff_t(y) * stepY; };
     for (int32_t band = 0; band < bands; ++band) {
-        // Bands and strips in the order their source pixels lie in memory.
-        const int32_t y0 = top + kStaged24Rows * (kBackwards ? bands - 1 - band : band);
+        const int32_t y0 = bandTop(band);
         const int32_t count = std::min(kStaged24Rows, top + height - y0);
         for (int32_t s = 0; s < strips; ++s) {
-            const int32_t x0 = left + kStaged24Columns * (stepX > 0 ? s : strips - 1 - s);
+            const int32_t x0 = stripLeft(s);
             for (int32_t i = 0; i < kStaged24Columns; ++i) {
-                const uint8_t* run = origin + ptrdiff_t(x0 + i) * stepX + ptrdiff_t(y0) * stepY;
                 // A backward run's pixels lie below its first one; the scratch keeps memory order.
-                std::memcpy(runs[i], kBackwards ? run - ptrdiff_t(count - 1) * 3 : run, size_t(count) * 3);
+                const uint8_t* first = runStart(x0 + i, y0);
+                std::memcpy(runs[i], kBackwards ? first - ptrdiff_t(count - 1) * 3 : first, size_t(count) * 3);
             }
+            // While this strip is turned, the next one's runs are asked into L2, a share at each
+            // block row: nothing else would fetch runs that short ahead of their copy.
+            const bool bandEnds = s + 1 == strips;
+            const int32_t nextX = stripLeft(bandEnds ? 0 : s + 1);
+            const int32_t nextY = bandEnds ? bandTop(std::min(band + 1, bands - 1)) : y0;
+            const int32_t nextCount = bandEnds && band + 1 == bands ? 0 : std::min(kStaged24Rows, top + height - nextY);
+            const int32_t runsPerRow = (kStaged24Columns + count / 16 - 1) / (count / 16);
             for (int32_t b = 0; b < count / 16; ++b) {
+                for (int32_t i = b * runsPerRow; nextCount > 0 && i < std::min(kStaged24Columns, (b + 1) * runsPerRow);
+                     ++i) {
+                    PrefetchRun<kBackwards>(runStart(nextX + i, nextY), nextCount, 3);
+                }
                 // Pixel 16b of a run sits at the scratch's 48b-th byte, or 16 pixels before its end.
                 const ptrdiff_t at = kBackwards ? ptrdiff_t(count - 16 - 16 * b) * 3 : ptrdiff_t(48 * b);
                 for (int32_t k = 0; k < kStaged24Columns / 16; ++k) {
@@ -259,7 +326,7 @@ bool TurnWideBlocks(int32_t bytes, const uint8_t* origin, ptrdiff_t stepX, ptrdi
     turn::lastTurnInWideBlocks = true;
     auto strips = [&]<bool kBackwards, bool kStreamed>() {
         if (bytes == 4) {
-            TurnWideStrips<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
+            TurnWideTiles<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
         } else {
             TurnStaged24<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
         }

@@ -224,10 +224,11 @@ TEST(CopyOriented, TurnedBlocksByVectorsMatchTheCodecLoop) {
 }
 
 // Quarter turns that go, with AVX-512, in 16 x 16 blocks written as whole cache lines: 32-bit
-// ones straight from the picture, 24-bit ones through scratch copies of the runs and rows, in
-// bands of 256 destination rows. The grid is shifted to where lines start and the frame it leaves
-// is run pixel by pixel; below AVX-512 the 4 x 4 blocks run. At every level the machine has: sides
-// below, at and around the blocks' least, bands cut short, strides that keep every row on one
+// ones straight from the picture, in groups of 32 strips of 16 columns walked down 256 rows at a
+// time, 24-bit ones through scratch copies of the runs and rows, in bands of 256 destination rows.
+// The grid is shifted to where lines start and the frame it leaves is run pixel by pixel; below
+// AVX-512 the 4 x 4 blocks run. At every level the machine has: sides below, at and around the
+// blocks' least, bands, groups and their chunks cut short, strides that keep every row on one
 // alignment, and destinations large enough to be stored past the caches.
 TEST(CopyOriented, TurnedWideBlocksMatchTheCodecLoop) {
     struct Shape {
@@ -236,7 +237,7 @@ TEST(CopyOriented, TurnedWideBlocksMatchTheCodecLoop) {
     };
     const Shape shapes[] = {{32, 31, 40, false},    {32, 32, 32, false},  {32, 33, 47, false},
                             {32, 64, 48, false},    {32, 100, 70, false}, {32, 261, 134, false},
-                            {32, 1400, 1536, true}, {24, 40, 127, false}, {24, 40, 128, false},
+                            {32, 1400, 1536, true}, {32, 600, 530, false}, {24, 40, 127, false}, {24, 40, 128, false},
                             {24, 31, 200, false},   {24, 300, 200, false}, {24, 600, 130, false},
                             {24, 1900, 1536, true}};
     std::mt19937 rng(14);
