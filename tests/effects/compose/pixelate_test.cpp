@@ -2,6 +2,9 @@
 // picture only, truncated averages, the fourth byte, sums that pass 32 bits, huge block edges,
 // the error codes in their order, and the typed block loop against the codec loop.
 #include "effects/compose/pixelate.h"
+#ifdef VIMO_HAVE_HWY
+#include "effects/compose/pixelate_vector.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -118,28 +121,118 @@ TEST(Pixelate, ErrorCodesInOrder) {
     EXPECT_EQ(Dib(accelerated.value.object), Dib(Pixelate(p.good, Value::nil(), 2)));
 }
 
+// Random selections and block edges on pictures of each depth at every vector level; then whole pictures cut into chunks of whole blocks, blocks wider than a chunk, and
+// block rows taller than one group of 16-bit lane sums (257 rows of bytes, 2114 of 5-bit channels).
 TEST(Pixelate, LoopsMatchTheCodecLoop) {
     std::mt19937 rng(61);
-    for (const int32_t bits : {16, 24, 32, 8, 4}) {
-        for (const int32_t width : {1, 13, 40}) {
-            const int32_t height = 9;
-            const rt::ObjectRef picture = fxtest::RandomPicture(width, height, bits, rng);
-            vimo::LockedPicture source;
-            ASSERT_TRUE(source.Lock(picture.get()));
-            for (int round = 0; round < 4; ++round) {
-                std::uniform_int_distribution<int32_t> x(0, width - 1), y(0, height - 1);
+    struct Case {
+        int32_t width, height;
+        int32_t n;  // 0: random selections and edges of 1 to 7
+    };
+    const Case cases[] = {{1, 9, 0},       {13, 9, 0},    {40, 9, 0},       {150, 9, 0},   {301, 7, 0},
+                          {2100, 3, 5},    {2100, 3, 1100}, {70, 600, 300}, {70, 2200, 2200}};
+    for (const Case& c : cases) {
+        ForEachRandomSource({16, 24, 32, 8, 4}, {c.width}, c.height, rng, [&](const vimo::LockedPicture& source,
+                                                                           int32_t bits, int32_t width) {
+            fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+                std::uniform_int_distribution<int32_t> x(0, width - 1), y(0, c.height - 1);
                 const int32_t x0 = x(rng), x1 = x(rng), y0 = y(rng), y1 = y(rng);
-                const vimo::Selection selection{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
-                const int32_t n = 1 + int32_t(rng() % 7);
-                const std::string what =
-                    std::to_string(bits) + " bits, width " + std::to_string(width) + ", n " + std::to_string(n);
+                const vimo::Selection selection =
+                    c.n == 0 ? vimo::Selection{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)}
+                             : vimo::Selection{0, 0, width - 1, c.height - 1};
+                const int32_t n = c.n == 0 ? 1 + int32_t(rng() % 7) : c.n;
+                const std::string what = std::to_string(bits) + " bits, " + std::to_string(width) + " x " +
+                                         std::to_string(c.height) + ", n " + std::to_string(n) + " at " + vimo::VectorLevelName(level);
                 // Other formats are copied through the codecs, then their blocks averaged typed.
                 ExpectSameResult(
-                    width, height, vimo::RaisedDepth(bits), vimo::LoopPath::Formats,
+                    width, c.height, vimo::RaisedDepth(bits), fxtest::TypedPathAt(level),
                     [&](vimo::LockedPicture& r) { vimo::PixelateLoop(source, r, selection, n); },
                     [&](vimo::LockedPicture& r) { vimo::PixelateLoopReference(source, r, selection, n); }, what);
+            });
+        });
+    }
+}
+
+#ifdef VIMO_HAVE_HWY
+// The vector column sums against sums of the codec's colours, at each level above SSE2: counts
+// below, at and past one vector (the last vector overlapping), and row counts either side of a
+// group of 16-bit lane sums.
+TEST(Pixelate, ColumnSumsByVectorsMatchTheCodec) {
+    std::mt19937 rng(62);
+    fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
+        if (level == vimo::VectorLevel::kSse2) {
+            return;
+        }
+        const int32_t vectorBytes = 16 << (int(level) - 1);  // SSE4 16, AVX2 32, AVX-512 64
+        for (const int32_t bits : {16, 24, 32}) {
+            const int32_t step = bits == 24 ? vectorBytes : vectorBytes / (bits / 8);
+            struct Size {
+                int32_t rows, count;
+            };
+            std::vector<Size> sizes = {{1, 1},      {1, step - 1},     {3, step},         {5, step + 1},
+                                       {257, step}, {258, 2 * step + 3}, {300, 3 * step - 1}};
+            if (bits == 16) {
+                sizes.insert(sizes.end(), {{2114, step}, {2115, 2 * step - 1}});
+            }
+            for (const Size& size : sizes) {
+                // Random pixels, and white ones, whose sums are the largest a group of rows can make.
+                for (const bool white : {false, true}) {
+                    const std::string what = std::to_string(bits) + " bits at " + vimo::VectorLevelName(level) +
+                                             ", " + std::to_string(size.rows) + " rows of " +
+                                             std::to_string(size.count) + (white ? ", white" : "");
+                    const rt::ObjectRef picture = white ? fxtest::Host().newPicture(size.count, size.rows, bits)
+                                                        : fxtest::RandomPicture(size.count, size.rows, bits, rng);
+                    vimo::LockedPicture source;
+                    ASSERT_TRUE(source.Lock(picture.get()));
+                    std::vector<uint32_t> expected(3 * size_t(size.count), 0);
+                    for (int32_t y = 0; y < size.rows; ++y) {
+                        for (int32_t x = 0; x < size.count; ++x) {
+                            const uint32_t colour = vimo::ReadColor(source, source.RowAddress(y), x);
+                            for (int32_t c = 0; c < 3; ++c) {
+                                expected[size_t(c * size.count + x)] += (colour >> (8 * c)) & 255;
+                            }
+                        }
+                    }
+                    std::vector<uint32_t> sums(3 * size_t(size.count), 0xDEADBEEF);
+                    vimo::TakeLoopPath();
+                    const int32_t done = vimo::PixelateColumnSumsVector(
+                        bits, source.RowAddress(0), -ptrdiff_t(source.stride()), size.rows, size.count, sums.data(),
+                        sums.data() + size.count, sums.data() + 2 * size.count);
+                    EXPECT_EQ(vimo::TakeLoopPath(), vimo::LoopPath::Vector) << what;
+                    EXPECT_EQ(vimo::LastVectorLevel(), level) << what;
+                    if (size.count < step) {
+                        EXPECT_EQ(done, 0) << what;
+                        continue;
+                    }
+                    EXPECT_EQ(done, size.count) << what;
+                    EXPECT_EQ(sums, expected) << what;
+                }
             }
         }
+    });
+}
+
+#endif
+
+// Every quotient an average can be (n < 257 d), for every divisor up to 70 000 and for large ones:
+// the product's quotient never falls as n grows, so n = k d − 1 and k d bound every n between.
+TEST(Pixelate, ExactDivisorTruncatesAsDivision) {
+    std::vector<uint32_t> divisors;
+    for (uint32_t d = 1; d <= 70000; ++d) {
+        divisors.push_back(d);
+    }
+    divisors.insert(divisors.end(), {(1u << 24) - 1, 1u << 24, 16843009, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE,
+                                     0xFFFFFFFF});
+    for (const uint32_t d : divisors) {
+        const vimo::ExactDivisor divisor(d);
+        for (uint64_t k = 0; k <= 256 && k * d <= 0xFFFFFFFF; ++k) {
+            const uint32_t n = uint32_t(k * d);
+            ASSERT_EQ(divisor.Divide(n), k) << n << " / " << d;
+            if (k > 0) {
+                ASSERT_EQ(divisor.Divide(n - 1), k - 1) << n - 1 << " / " << d;
+            }
+        }
+        ASSERT_EQ(divisor.Divide(0xFFFFFFFF), 0xFFFFFFFF / d) << d;
     }
 }
 
