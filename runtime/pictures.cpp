@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -83,32 +84,80 @@ void FillBlankRow(uint8_t* row, const DibLayout& layout) {
     }
 }
 
-// `bytes` from `from` to `to` with streaming stores where the processor has them (16-byte
-// aligned in `to`, the unaligned ends copied plainly); the caller fences once after its rows.
-void StreamCopy(uint8_t* to, const uint8_t* from, size_t bytes) {
-#if defined(__SSE2__)
-    size_t done = std::min(bytes, (16 - reinterpret_cast<uintptr_t>(to) % 16) % 16);
-    std::memcpy(to, from, done);
-    for (; bytes - done >= 16; done += 16) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + done),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done)));
+// Streaming stores fill whole 64-byte lines: a line written partly by plain stores is first read
+// from memory, and the streamed part of it waits for that.
+constexpr size_t kLine = 64;
+
+// The bytes of a new picture's rows repeat with the period of one stored row. Short rows are
+// repeated to at least this many bytes, so that each run of lines between two wraps is long.
+constexpr size_t kShortestPeriod = 4096;
+
+// One period of the rows' bytes (whole blank rows, at least kShortestPeriod bytes) followed by its
+// first kLine bytes again, so that a line of the rows starting anywhere within the period is one
+// contiguous piece of it.
+std::vector<uint8_t> RepeatedBlankRows(const DibLayout& layout) {
+    const size_t stride = layout.stride;
+    const size_t period = (kShortestPeriod + stride - 1) / stride * stride;
+    std::vector<uint8_t> pattern(period + kLine);
+    FillBlankRow(pattern.data(), layout);
+    for (size_t i = stride; i < pattern.size(); ++i) {
+        pattern[i] = pattern[i - stride];
     }
-    std::memcpy(to + done, from + done, bytes - done);
+    return pattern;
+}
+
+// `lines` whole lines from `from` to the line-aligned `to`, past the caches where the processor
+// has streaming stores. A loop of one 16-byte store a turn kept up with memory only at some
+// placements in the code (20 against 30 GB/s at the others); four a turn keep up at every one.
+void StreamLines(uint8_t* to, const uint8_t* from, size_t lines) {
+#if defined(__SSE2__)
+    for (size_t i = 0; i < lines; ++i, to += kLine, from += kLine) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + 48), d);
+    }
 #else
-    std::memcpy(to, from, bytes);
+    std::memcpy(to, from, lines * kLine);
 #endif
 }
 
-// Every stored row of a new picture blank: one written, the others copied from it. When the rows
-// are large and their memory was a released block's they are streamed past the caches, first to
-// last; otherwise (memory fresh from the system was just cleared by it, and is filled faster
-// through the caches it sits in) they go from the last down to the first, so that the first rows,
-// where a plug-in's loop in memory order begins, are still in the caches when it starts.
+// `bytes` at `to` with to[i] = pattern[i % period], `pattern` holding period + kLine such bytes:
+// one run of whole aligned lines streamed from end to end, the part lines at its two ends written
+// plainly.
+void StreamPeriodic(uint8_t* to, size_t bytes, const uint8_t* pattern, size_t period) {
+    const size_t head = std::min(bytes, (kLine - reinterpret_cast<uintptr_t>(to) % kLine) % kLine);
+    std::memcpy(to, pattern, head);
+    uint8_t* line = to + head;
+    uint8_t* const end = to + bytes;
+    size_t phase = head % period;
+    while (size_t(end - line) >= kLine) {
+        // The lines up to the next wrap of the pattern: each one's source lies within its
+        // period + kLine bytes.
+        const size_t lines = std::min((period - phase + kLine - 1) / kLine, size_t(end - line) / kLine);
+        StreamLines(line, pattern + phase, lines);
+        line += lines * kLine;
+        phase = (phase + lines * kLine) % period;
+    }
+    std::memcpy(line, pattern + phase, size_t(end - line));
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// Every stored row of a new picture blank. When the rows are large and their memory was a
+// released block's, they are streamed past the caches as one run; otherwise (memory fresh from the
+// system was just cleared by it, and is filled faster through the caches it sits in) one row is
+// written and copied to the others from the last down to the first, so that the first rows, where
+// a plug-in's loop in memory order begins, are still in the caches when it starts.
 void FillBlankRows(uint8_t* rows, const DibLayout& layout, bool reusedMemory) {
     const size_t stride = layout.stride;
     const size_t height = size_t(layout.height);
-    const bool streamed = reusedMemory && uint64_t(stride) * uint64_t(layout.height) >= kStreamedFillBytes;
-    if (!streamed) {
+    if (!reusedMemory || uint64_t(stride) * uint64_t(layout.height) < kStreamedFillBytes) {
         uint8_t* last = rows + (height - 1) * stride;
         FillBlankRow(last, layout);
         for (size_t y = height - 1; y-- > 0;) {
@@ -116,13 +165,8 @@ void FillBlankRows(uint8_t* rows, const DibLayout& layout, bool reusedMemory) {
         }
         return;
     }
-    FillBlankRow(rows, layout);
-    for (size_t y = 1; y < height; ++y) {
-        StreamCopy(rows + y * stride, rows, stride);
-    }
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
+    const std::vector<uint8_t> pattern = RepeatedBlankRows(layout);
+    StreamPeriodic(rows, stride * height, pattern.data(), pattern.size() - kLine);
     ++g_streamedFills;
 }
 

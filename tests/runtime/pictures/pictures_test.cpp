@@ -112,26 +112,36 @@ TEST(PictureCreation, LargePicturesInReusedMemoryAreStreamedBlankAndOthersFilled
     std::mt19937 random(5);
     struct Case {
         int32_t depth;
-        size_t stride;  // of 1023 pixels
+        int32_t width;
+        size_t stride;
         Bytes pixel;
     };
-    const Case cases[] = {{24, 3072, {0xFF, 0xFF, 0xFF}}, {16, 2048, {0xFF, 0x7F}}, {32, 4092, {0xFF, 0xFF, 0xFF, 0x00}}};
+    // Rows shorter than the streamed pattern's least period and longer, with and without padding.
+    const Case cases[] = {{24, 1023, 3072, {0xFF, 0xFF, 0xFF}},     {16, 1023, 2048, {0xFF, 0x7F}},
+                          {32, 1023, 4092, {0xFF, 0xFF, 0xFF, 0x00}}, {24, 4097, 12292, {0xFF, 0xFF, 0xFF}},
+                          {16, 4095, 8192, {0xFF, 0x7F}},           {32, 2049, 8196, {0xFF, 0xFF, 0xFF, 0x00}}};
     for (const BOOL reusing : {TRUE, FALSE}) {
         PlatformSetMemoryReuse(reusing);  // stays off in sanitizer builds: every block is then fresh
         for (const Case& c : cases) {
             const int32_t streamedHeight = int32_t((kStreamedFillBytes + c.stride - 1) / c.stride);
             for (const int32_t height : {streamedHeight, streamedHeight - 1}) {
-                SCOPED_TRACE(testing::Message() << c.depth << " bits, 1023 x " << height << ", reuse " << reusing);
-                Bytes dirty = H().pictureDib(Make(1023, height, c.depth).get());
+                SCOPED_TRACE(testing::Message() << c.depth << " bits, " << c.width << " x " << height << ", reuse "
+                                                << reusing);
+                Bytes dirty = H().pictureDib(Make(c.width, height, c.depth).get());
                 ASSERT_EQ(dirty.size(), 40 + c.stride * size_t(height));
-                for (size_t i = 40; i < dirty.size(); ++i) dirty[i] = uint8_t(random() | 1);
+                for (size_t i = 40; i < dirty.size(); i += 4) {
+                    const uint32_t bytes = uint32_t(random()) | 0x01010101u;  // no byte of it zero
+                    std::memcpy(dirty.data() + i, &bytes, std::min<size_t>(4, dirty.size() - i));
+                }
                 ASSERT_TRUE(H().pictureFromDib(dirty));  // released at once: its block waits for reuse
                 const size_t streamedBefore = StreamedPictureFills();
-                const Bytes dib = H().pictureDib(Make(1023, height, c.depth).get());
+                const Bytes dib = H().pictureDib(Make(c.width, height, c.depth).get());
                 const bool streamed = height == streamedHeight && PlatformMemoryReuse();
                 EXPECT_EQ(StreamedPictureFills() - streamedBefore, streamed ? 1u : 0u);
+                ASSERT_EQ(dib.size(), dirty.size());
+                EXPECT_TRUE(std::equal(dib.begin(), dib.begin() + 40, dirty.begin()));  // the header as made
                 Bytes row(c.stride, 0);
-                for (size_t i = 0; i < 1023 * c.pixel.size(); ++i) row[i] = c.pixel[i % c.pixel.size()];
+                for (size_t i = 0; i < size_t(c.width) * c.pixel.size(); ++i) row[i] = c.pixel[i % c.pixel.size()];
                 for (int32_t y = 0; y < height; ++y) {
                     ASSERT_TRUE(std::equal(row.begin(), row.end(), dib.begin() + 40 + ptrdiff_t(y) * ptrdiff_t(c.stride)))
                         << "row " << y;
