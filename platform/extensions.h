@@ -22,10 +22,16 @@ void PlatformSetGlobalLockRefused(HGLOBAL memory, BOOL refused);
 // Released blocks are kept and handed to later allocations of the same size, so that a new
 // block does not pay for first-touch page faults. Off under AddressSanitizer (a use after
 // release must be caught); a settable switch otherwise. The kept blocks are freed at exit.
+// What is kept stays within what the process once had in use at once, less what it has in use
+// now, and within a quarter of the machine's memory; the blocks released longest ago go first.
 void PlatformSetMemoryReuse(BOOL reuse);
 BOOL PlatformMemoryReuse();
 void PlatformReleaseReusableMemory();
-SIZE_T PlatformReusableBytes();  // bytes of released blocks kept for reuse
+SIZE_T PlatformReusableBytes();      // bytes of released blocks kept for reuse
+SIZE_T PlatformMostReusableBytes();  // the most that is ever kept; a larger block is not
+SIZE_T PlatformLiveGlobalBytes();    // bytes of the blocks allocated and not yet freed
+SIZE_T PlatformPeakGlobalBytes();    // the most of those at once since the start or the last reset
+void PlatformResetPeakGlobalBytes();  // to what is in use now
 // Whether the block's memory was a released block's (else it is fresh from the system, just
 // cleared by it and, for a large block, still partly in the caches).
 BOOL PlatformGlobalBlockReused(HGLOBAL memory);

@@ -1,9 +1,12 @@
 // GlobalAlloc and friends over a handle table: each handle carries a slot index and a
 // generation, so a freed or forged handle is refused instead of reaching freed memory.
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -27,18 +30,61 @@ struct Block {
 constexpr uint32_t kSlotBits = 20;
 constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
 constexpr uint32_t kGenerationMask = (1u << (32 - kSlotBits)) - 1;
-// Reusable blocks are kept up to this many bytes in all.
-constexpr SIZE_T kReusePoolLimit = SIZE_T(768) << 20;
 
 // Under AddressSanitizer every block is really freed, so that a use after release is caught.
 bool g_reuse = !PLATFORM_ADDRESS_SANITIZER;
 
 std::vector<Block> g_blocks(1);  // slot 0 is never used: a handle is never null
 std::vector<uint32_t> g_freeSlots;
-// Never destroyed: blocks freed by other objects' destructors at exit still find it.
-std::multimap<SIZE_T, void*>& g_pool = *new std::multimap<SIZE_T, void*>;
-SIZE_T g_pooledBytes = 0;
 size_t g_live = 0;
+SIZE_T g_liveBytes = 0;
+SIZE_T g_peakLiveBytes = 0;
+
+// Released blocks kept for reuse, in the order they were released, the oldest first; and the
+// same blocks by size, equal sizes also in the order released. Never destroyed: blocks freed by
+// other objects' destructors at exit still find them.
+struct KeptBlock {
+    void* memory;
+    SIZE_T bytes;
+};
+std::list<KeptBlock>& g_kept = *new std::list<KeptBlock>;
+std::multimap<SIZE_T, std::list<KeptBlock>::iterator>& g_keptBySize =
+    *new std::multimap<SIZE_T, std::list<KeptBlock>::iterator>;
+SIZE_T g_keptBytes = 0;
+
+// Kept blocks never take more than a quarter of the machine's memory from other processes.
+SIZE_T MostKeptBytes() {
+    static const SIZE_T most = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageBytes = sysconf(_SC_PAGESIZE);
+        // Where the system does not tell its memory, 768 MiB.
+        return pages > 0 && pageBytes > 0 ? SIZE_T(pages) / 4 * SIZE_T(pageBytes) : SIZE_T(768) << 20;
+    }();
+    return most;
+}
+
+// What may be kept beside `liveBytes` in use: as much as makes the process hold what it once had
+// in use at once, no more, so that keeping blocks never makes it larger than its own need; the
+// blocks a repeated operation asks for (a stretch's intermediates and result) are then all there
+// the next time.
+SIZE_T KeptRoom(SIZE_T liveBytes) {
+    return std::min(MostKeptBytes(), g_peakLiveBytes > liveBytes ? g_peakLiveBytes - liveBytes : 0);
+}
+
+void FreeKept(std::list<KeptBlock>::iterator kept) {
+    std::free(kept->memory);
+    g_keptBytes -= kept->bytes;
+    g_kept.erase(kept);
+}
+
+// Frees the blocks released longest ago until what is kept fits `room`. The oldest of a size is
+// the first of its size.
+void KeepWithin(SIZE_T room) {
+    while (g_keptBytes > room) {
+        g_keptBySize.erase(g_keptBySize.lower_bound(g_kept.front().bytes));
+        FreeKept(g_kept.begin());
+    }
+}
 
 HGLOBAL MakeHandle(uint32_t slot, uint32_t generation) {
     // Low bits stay clear so that a handle never looks like a small integer or an address.
@@ -79,41 +125,43 @@ void* NewMemory(SIZE_T bytes) {
     return memory;
 }
 
-// A kept block of `bytes` (`*reused` set), else new memory.
+// The kept block of `bytes` released last (`*reused` set), else new memory, for which blocks
+// kept beyond what the process then has room for are freed first, so that the system can hand
+// their pages straight back.
 void* TakeMemory(SIZE_T bytes, bool* reused) {
-    auto pooled = g_pool.find(bytes);
-    *reused = pooled != g_pool.end();
+    auto after = g_keptBySize.upper_bound(bytes);
+    *reused = after != g_keptBySize.begin() && std::prev(after)->first == bytes;
     if (*reused) {
-        void* memory = pooled->second;
-        g_pool.erase(pooled);
-        g_pooledBytes -= bytes;
+        const auto entry = std::prev(after);
+        void* memory = entry->second->memory;
+        g_keptBytes -= bytes;
+        g_kept.erase(entry->second);
+        g_keptBySize.erase(entry);
         return memory;
     }
+    KeepWithin(KeptRoom(g_liveBytes + bytes));
     return NewMemory(bytes);
 }
 
-// At exit the pool's blocks are freed and reuse ends, so that nothing kept looks leaked to a
+// At exit the kept blocks are freed and reuse ends, so that nothing kept looks leaked to a
 // leak checker and blocks freed later still go back to the system.
 void ReleasePoolAtExit() {
     g_reuse = false;
     PlatformReleaseReusableMemory();
 }
 
+// A released block is kept when reuse is on and it is not tiny; then the blocks released longest
+// ago go while more is kept than the process has room for.
 void GiveBackMemory(void* memory, SIZE_T bytes) {
-    if (g_reuse && bytes >= 4096 && bytes <= kReusePoolLimit) {
-        static const bool releasedAtExit = std::atexit(&ReleasePoolAtExit) == 0;
-        (void)releasedAtExit;
-        while (g_pooledBytes + bytes > kReusePoolLimit && !g_pool.empty()) {
-            auto oldest = g_pool.begin();
-            g_pooledBytes -= oldest->first;
-            std::free(oldest->second);
-            g_pool.erase(oldest);
-        }
-        g_pool.emplace(bytes, memory);
-        g_pooledBytes += bytes;
+    if (!g_reuse || bytes < 4096 || bytes > MostKeptBytes()) {
+        std::free(memory);
         return;
     }
-    std::free(memory);
+    static const bool releasedAtExit = std::atexit(&ReleasePoolAtExit) == 0;
+    (void)releasedAtExit;
+    g_keptBySize.emplace(bytes, g_kept.insert(g_kept.end(), KeptBlock{memory, bytes}));
+    g_keptBytes += bytes;
+    KeepWithin(KeptRoom(g_liveBytes));
 }
 
 }  // namespace
@@ -151,6 +199,8 @@ HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) {
     block.lockRefused = false;
     block.reused = reused;
     ++g_live;
+    g_liveBytes += bytes;
+    g_peakLiveBytes = std::max(g_peakLiveBytes, g_liveBytes);
     return MakeHandle(slot, block.generation);
 }
 
@@ -196,6 +246,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL memory) {
         SetLastError(ERROR_INVALID_HANDLE);
         return memory;
     }
+    g_liveBytes -= block->bytes;
     GiveBackMemory(block->memory, block->bytes);
     const uint32_t slot = uint32_t(block - g_blocks.data());
     const uint32_t nextGeneration = (block->generation + 1) & kGenerationMask;
@@ -250,14 +301,21 @@ BOOL PlatformGlobalBlockReused(HGLOBAL memory) {
     return block != nullptr && block->reused ? TRUE : FALSE;
 }
 
-SIZE_T PlatformReusableBytes() { return g_pooledBytes; }
+SIZE_T PlatformReusableBytes() { return g_keptBytes; }
+
+SIZE_T PlatformMostReusableBytes() { return MostKeptBytes(); }
+
+SIZE_T PlatformLiveGlobalBytes() { return g_liveBytes; }
+
+SIZE_T PlatformPeakGlobalBytes() { return g_peakLiveBytes; }
+
+void PlatformResetPeakGlobalBytes() { g_peakLiveBytes = g_liveBytes; }
 
 void PlatformReleaseReusableMemory() {
-    for (auto& [bytes, memory] : g_pool) {
-        std::free(memory);
+    g_keptBySize.clear();
+    while (!g_kept.empty()) {
+        FreeKept(g_kept.begin());
     }
-    g_pool.clear();
-    g_pooledBytes = 0;
 }
 
 }  // extern "C"

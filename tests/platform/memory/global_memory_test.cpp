@@ -98,6 +98,83 @@ TEST(GlobalMemory, ReuseSwitchFollowsTheBuild) {
     PlatformSetMemoryReuse(TRUE);
 }
 
+// Reuse of the memory of a handle that must be freed and a size of `bytes` asked for again.
+bool AllocatedAgainFromKeptMemory(SIZE_T bytes, HGLOBAL* handle) {
+    *handle = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    return *handle != nullptr && PlatformGlobalBlockReused(*handle) != FALSE;
+}
+
+TEST(GlobalMemory, KeptBlocksStayWithinWhatTheProcessOnceHadInUseAndTheOldestGoFirst) {
+    if (AddressSanitized()) {
+        GTEST_SKIP() << "no block is kept under AddressSanitizer";
+    }
+    PlatformReleaseReusableMemory();
+    PlatformResetPeakGlobalBytes();
+    const SIZE_T k = 1 << 16;
+    // In use at once, then released: the largest first, the smallest next.
+    HGLOBAL three = GlobalAlloc(GMEM_MOVEABLE, 3 * k), one = GlobalAlloc(GMEM_MOVEABLE, k),
+            two = GlobalAlloc(GMEM_MOVEABLE, 2 * k);
+    EXPECT_EQ(PlatformPeakGlobalBytes(), PlatformLiveGlobalBytes());
+    for (HGLOBAL handle : {three, one, two}) GlobalFree(handle);
+    EXPECT_EQ(PlatformReusableBytes(), 6 * k);  // all kept: the process had them in use together
+    EXPECT_EQ(PlatformLiveGlobalBytes() + PlatformReusableBytes(), PlatformPeakGlobalBytes());
+
+    // A size nothing kept has: kept and in use would pass the peak by 1.5k, so the block
+    // released longest ago (3k) goes, where the smallest first would have taken 1k and 2k.
+    HGLOBAL other = GlobalAlloc(GMEM_MOVEABLE, 3 * k / 2);
+    EXPECT_FALSE(PlatformGlobalBlockReused(other));
+    EXPECT_EQ(PlatformReusableBytes(), 3 * k);
+    EXPECT_LE(PlatformLiveGlobalBytes() + PlatformReusableBytes(), PlatformPeakGlobalBytes());
+    HGLOBAL again[3];
+    EXPECT_TRUE(AllocatedAgainFromKeptMemory(k, &again[0]));
+    EXPECT_TRUE(AllocatedAgainFromKeptMemory(2 * k, &again[1]));
+    EXPECT_FALSE(AllocatedAgainFromKeptMemory(3 * k, &again[2]));
+    for (HGLOBAL handle : again) GlobalFree(handle);
+    GlobalFree(other);
+    PlatformReleaseReusableMemory();
+}
+
+// A stretch of 4096 x 4096 to 8192 x 8192 at 32 bits has two pictures of 128 MiB and two of
+// 256 MiB in use at once (40-byte headers each): all four are kept for the next one, although
+// together they pass 768 MiB. Nothing is touched, so the blocks cost address space alone.
+TEST(GlobalMemory, TheBlocksOfARepeatedLargeOperationAreAllKept) {
+    if (AddressSanitized()) {
+        GTEST_SKIP() << "no block is kept under AddressSanitizer";
+    }
+    const SIZE_T sizes[] = {(SIZE_T(128) << 20) + 40, (SIZE_T(128) << 20) + 40, (SIZE_T(256) << 20) + 40,
+                            (SIZE_T(256) << 20) + 40};
+    const SIZE_T total = sizes[0] + sizes[1] + sizes[2] + sizes[3];
+    if (PlatformMostReusableBytes() < total) {
+        GTEST_SKIP() << "this machine keeps at most " << PlatformMostReusableBytes() << " bytes";
+    }
+    PlatformReleaseReusableMemory();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        HGLOBAL blocks[4];
+        for (int i = 0; i < 4; ++i) {
+            blocks[i] = GlobalAlloc(GMEM_MOVEABLE, sizes[i]);
+            ASSERT_NE(blocks[i], nullptr);
+            EXPECT_EQ(PlatformGlobalBlockReused(blocks[i]) != FALSE, round > 0) << "block " << i;
+        }
+        for (int i : {2, 1, 0, 3}) GlobalFree(blocks[i]);  // the result last, as a caller releases it
+        EXPECT_EQ(PlatformReusableBytes(), total);
+    }
+    PlatformReleaseReusableMemory();
+}
+
+TEST(GlobalMemory, ABlockLargerThanTheMostEverKeptIsFreed) {
+    if (AddressSanitized()) {
+        GTEST_SKIP() << "no block is kept under AddressSanitizer";
+    }
+    PlatformReleaseReusableMemory();
+    HGLOBAL large = GlobalAlloc(GMEM_MOVEABLE, PlatformMostReusableBytes() + 4096);  // untouched
+    if (large == nullptr) {
+        GTEST_SKIP() << "the system gives no block of " << PlatformMostReusableBytes() + 4096 << " bytes";
+    }
+    GlobalFree(large);
+    EXPECT_EQ(PlatformReusableBytes(), 0u);
+}
+
 // Blocks kept for reuse are freed at exit, and a block freed after that is not kept: a leak
 // checker at exit finds nothing (LeakSanitizer once reported every kept block of 4 KiB or more).
 void ExitWithPoolState() { std::_Exit(PlatformReusableBytes() == 0 && PlatformMemoryReuse() == FALSE ? 0 : 1); }
