@@ -1,8 +1,8 @@
 // The full passes that the stretch and the rotations are made of, each alone on locked pictures
 // of 24 and 32 bits at the vector level the machine has: the row resampling and the quarter turns
-// of a stretch of 4096 x 4096 to 3000 x 2000 and to 8192 x 8192, the three shears of a rotation by
-// 30 degrees, and the direct rotation's drawing from 2000 x 2000. MP/s counts the pass's
-// destination pixels; GB/s the bytes it reads and writes.
+// of a stretch of 4096 x 4096 to 3000 x 2000 and to 8192 x 8192 (one turn also at AVX2), the three
+// shears of a rotation by 30 degrees, and the direct rotation's drawing from 2000 x 2000. MP/s
+// counts the pass's destination pixels; GB/s the bytes it reads and writes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -105,6 +105,26 @@ void BM_StretchPass(benchmark::State& state) {
 BENCHMARK(BM_StretchPass)
     ->ArgsProduct({{24, 32}, {0, 1}, {0, 1, 2, 3}})
     ->ArgNames({"bits", "target", "pass"})
+    ->Unit(benchmark::kMillisecond);
+
+// The stretch's turn back from 8192 x 4096 (pass 1 of target 1) with the loops of one vector level
+// (2 AVX2, 3 AVX-512), for machines that stop below the best.
+void BM_TurnAtLevel(benchmark::State& state) {
+    const int32_t bits = int32_t(state.range(0));
+    const auto level = vimo::VectorLevel(state.range(1));
+    if (level > vimo::BestVectorLevel()) {
+        state.SkipWithError("the processor lacks the level");
+        return;
+    }
+    vimo::LimitVectorLevel(level);
+    TimePass(state, Source(8192, kSide, bits), kSide, 8192, [](const auto& s, const auto& d) {
+        vimo::CopyOriented(s, d, vimo::Orientation::RotateCounterClockwise);
+    });
+    vimo::LimitVectorLevel(vimo::BestVectorLevel());
+}
+BENCHMARK(BM_TurnAtLevel)
+    ->ArgsProduct({{24, 32}, {int64_t(vimo::VectorLevel::kAvx2), int64_t(vimo::VectorLevel::kAvx512)}})
+    ->ArgNames({"bits", "level"})
     ->Unit(benchmark::kMillisecond);
 
 // The three shears of a rotation of 4096 x 4096 by 30 degrees with a frame colour: pass 0 the

@@ -94,11 +94,11 @@ void TurnBlocks24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
 #endif
 }
 
-#if HWY_TARGET == HWY_AVX3
 // GCC 12's AVX-512 intrinsics start their results from _mm512_undefined_epi32(), which it then
 // reports as possibly uninitialised.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#if HWY_TARGET == HWY_AVX3
 // Sixteen runs of sixteen words transposed: run i's word j goes to lane i of row j.
 HWY_INLINE void Transpose16(__m512i (&v)[16]) {
     __m512i t[16];
@@ -147,6 +147,61 @@ HWY_INLINE void TurnWideBlock(const uint8_t* in, ptrdiff_t stepX, uint8_t* out, 
     }
 }
 
+#elif HWY_TARGET == HWY_AVX2
+// Eight runs of eight words transposed: run i's word j goes to lane i of row j.
+HWY_INLINE void Transpose8(__m256i (&v)[8]) {
+    __m256i t[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = _mm256_unpacklo_epi32(v[i], v[i + 1]);
+        t[i + 1] = _mm256_unpackhi_epi32(v[i], v[i + 1]);
+    }
+    // Now each 128-bit lane k of u[4g + c] holds word 4k + c of runs 4g..4g + 3.
+    __m256i u[8];
+    for (int g = 0; g < 8; g += 4) {
+        u[g] = _mm256_unpacklo_epi64(t[g], t[g + 2]);
+        u[g + 1] = _mm256_unpackhi_epi64(t[g], t[g + 2]);
+        u[g + 2] = _mm256_unpacklo_epi64(t[g + 1], t[g + 3]);
+        u[g + 3] = _mm256_unpackhi_epi64(t[g + 1], t[g + 3]);
+    }
+    for (int c = 0; c < 4; ++c) {
+        v[c] = _mm256_permute2x128_si256(u[c], u[4 + c], 0x20);
+        v[4 + c] = _mm256_permute2x128_si256(u[c], u[4 + c], 0x31);
+    }
+}
+
+// The AVX-512 block's work in halves of a run: for each half of the sixteen pixels, the runs'
+// halves transposed eight by eight, and each destination row's two halves stored one after the
+// other, so that a streamed line is whole before the next is begun.
+template <bool kBackwards, bool kStreamed>
+HWY_INLINE void TurnWideBlock(const uint8_t* in, ptrdiff_t stepX, uint8_t* out, ptrdiff_t outStep) {
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    for (int half = 0; half < 2; ++half) {
+        // A backward run's first eight pixels in destination order are the last eight in memory.
+        const ptrdiff_t at = kBackwards ? (half == 0 ? -28 : -60) : 32 * half;
+        __m256i low[8], high[8];
+        for (int i = 0; i < 8; ++i) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i * stepX + at));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + (8 + i) * stepX + at));
+            low[i] = kBackwards ? _mm256_permutevar8x32_epi32(a, reverse) : a;
+            high[i] = kBackwards ? _mm256_permutevar8x32_epi32(b, reverse) : b;
+        }
+        Transpose8(low);
+        Transpose8(high);
+        for (int j = 0; j < 8; ++j) {
+            __m256i* row = reinterpret_cast<__m256i*>(out + (8 * half + j) * outStep);
+            if constexpr (kStreamed) {
+                _mm256_stream_si256(row, low[j]);
+                _mm256_stream_si256(row + 1, high[j]);
+            } else {
+                _mm256_storeu_si256(row, low[j]);
+                _mm256_storeu_si256(row + 1, high[j]);
+            }
+        }
+    }
+}
+#endif
+
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2
 // Asks for the `count` pixels of `bytes` that a run walked from `first` crosses, into L2 and in
 // memory order (a backward run's lie below its first pixel).
 template <bool kBackwards>
@@ -217,7 +272,9 @@ void TurnWideTiles(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint
         _mm_sfence();
     }
 }
+#endif
 
+#if HWY_TARGET == HWY_AVX3
 // 24-bit runs of sixteen pixels (48 bytes at p) as sixteen words: lane block k takes the twelve
 // bytes of pixels 4k..4k + 3, spread to a word each.
 HWY_INLINE __m512i Widen16(const uint8_t* p) {
@@ -316,19 +373,25 @@ void TurnStaged24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
         _mm_sfence();
     }
 }
-#pragma GCC diagnostic pop
 #endif
+#pragma GCC diagnostic pop
 
 bool TurnWideBlocks(int32_t bytes, const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0,
                     ptrdiff_t outStep, int32_t left, int32_t top, int32_t width, int32_t height, bool streamed) {
-#if HWY_TARGET == HWY_AVX3
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2
+    // Below AVX-512, 32-bit pictures alone.
+    if (HWY_TARGET == HWY_AVX2 && bytes != 4) {
+        return false;
+    }
     VIMO_NOTE_VECTOR_LOOP();
     turn::lastTurnInWideBlocks = true;
     auto strips = [&]<bool kBackwards, bool kStreamed>() {
         if (bytes == 4) {
             TurnWideTiles<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
         } else {
+#if HWY_TARGET == HWY_AVX3
             TurnStaged24<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
+#endif
         }
     };
     if (stepY < 0) {
