@@ -22,8 +22,8 @@ void PlatformSetGlobalLockRefused(HGLOBAL memory, BOOL refused);
 // Released blocks are kept and handed to later allocations of the same size, so that a new
 // block does not pay for first-touch page faults. Off under AddressSanitizer (a use after
 // release must be caught); a settable switch otherwise. The kept blocks are freed at exit.
-// What is kept stays within what the process once had in use at once, less what it has in use
-// now, and within a quarter of the machine's memory; the blocks released longest ago go first.
+// Blocks in use and kept stay within twice the most the process has had in use at once, and what
+// is kept within a quarter of the machine's memory; the blocks released longest ago go first.
 void PlatformSetMemoryReuse(BOOL reuse);
 BOOL PlatformMemoryReuse();
 void PlatformReleaseReusableMemory();

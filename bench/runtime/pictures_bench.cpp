@@ -1,7 +1,7 @@
 // What making a new white picture costs the runtime: a handle, its block (kept from a released
 // picture, or fresh from the system) and the fill, at 4096 pixels square and one narrower width
 // whose rows carry padding, at 16, 24 and 32 bits; and the four pictures a stretch of 4096 x 4096
-// to 8192 x 8192 asks for, alive together, at 24 and 32 bits.
+// to 8192 x 8192 asks for, at 24 and 32 bits.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -35,8 +35,8 @@ BENCHMARK(BM_NewPicture)
     ->ArgNames({"width", "bits", "reuse"})
     ->Unit(benchmark::kMillisecond);
 
-// range(0) bits, range(1) reuse: 8192 x 4096, 4096 x 8192 and twice 8192 x 8192, made one after
-// the other and released together, as one stretch's intermediates and result are.
+// range(0) bits, range(1) reuse: 8192 x 4096, 4096 x 8192 and twice 8192 x 8192, each released
+// once the next is made, the result last, as one stretch's intermediates and result are.
 void BM_StretchPictures(benchmark::State& state) {
     rt::Host& host = rt::Host::get();
     const int32_t bits = int32_t(state.range(0));
@@ -45,15 +45,16 @@ void BM_StretchPictures(benchmark::State& state) {
     double bytes = 0;
     for (const auto& size : sizes) bytes += double(size[0]) * size[1] * (bits / 8);
     for (auto _ : state) {
-        rt::ObjectRef pictures[4];
-        for (int i = 0; i < 4; ++i) {
-            pictures[i] = host.newPicture(sizes[i][0], sizes[i][1], bits);
-            if (!pictures[i]) {
+        rt::ObjectRef previous;
+        for (const auto& size : sizes) {
+            rt::ObjectRef next = host.newPicture(size[0], size[1], bits);
+            if (!next) {
                 state.SkipWithError("no picture");
                 break;
             }
+            previous = next;  // the stage before is released
         }
-        benchmark::DoNotOptimize(pictures[3].get());
+        benchmark::DoNotOptimize(previous.get());
     }
     state.counters["GB/s"] = benchmark::Counter(bytes / 1e9, benchmark::Counter::kIsIterationInvariantRate);
     bench::SetMemoryReuse(true);

@@ -63,12 +63,14 @@ SIZE_T MostKeptBytes() {
     return most;
 }
 
-// What may be kept beside `liveBytes` in use: as much as makes the process hold what it once had
-// in use at once, no more, so that keeping blocks never makes it larger than its own need; the
-// blocks a repeated operation asks for (a stretch's intermediates and result) are then all there
-// the next time.
+// What may be kept beside `liveBytes` in use: as much as keeps the process within twice the most
+// it has had in use at once (and within MostKeptBytes). An operation that releases its
+// intermediates as it goes uses more blocks than it holds at once (a stretch to 8192 x 8192 four
+// of 768 MiB in all, at most 512 MiB of them at once); these stay kept for its next call, while
+// the process never grows past a small multiple of its own need.
 SIZE_T KeptRoom(SIZE_T liveBytes) {
-    return std::min(MostKeptBytes(), g_peakLiveBytes > liveBytes ? g_peakLiveBytes - liveBytes : 0);
+    const SIZE_T allowed = 2 * std::max(g_peakLiveBytes, liveBytes);
+    return std::min(MostKeptBytes(), allowed - liveBytes);
 }
 
 void FreeKept(std::list<KeptBlock>::iterator kept) {

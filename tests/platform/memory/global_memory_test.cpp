@@ -104,59 +104,66 @@ bool AllocatedAgainFromKeptMemory(SIZE_T bytes, HGLOBAL* handle) {
     return *handle != nullptr && PlatformGlobalBlockReused(*handle) != FALSE;
 }
 
-TEST(GlobalMemory, KeptBlocksStayWithinWhatTheProcessOnceHadInUseAndTheOldestGoFirst) {
+TEST(GlobalMemory, BlocksInUseAndKeptStayWithinTwiceThePeakInUseAndTheOldestGoFirst) {
     if (AddressSanitized()) {
         GTEST_SKIP() << "no block is kept under AddressSanitizer";
     }
     PlatformReleaseReusableMemory();
+    ASSERT_EQ(PlatformLiveGlobalBytes(), 0u) << "the sums below take no other block to be in use";
     PlatformResetPeakGlobalBytes();
     const SIZE_T k = 1 << 16;
-    // In use at once, then released: the largest first, the smallest next.
+    // In use at once (a peak of 6k), then released: the largest first, the smallest next.
     HGLOBAL three = GlobalAlloc(GMEM_MOVEABLE, 3 * k), one = GlobalAlloc(GMEM_MOVEABLE, k),
             two = GlobalAlloc(GMEM_MOVEABLE, 2 * k);
-    EXPECT_EQ(PlatformPeakGlobalBytes(), PlatformLiveGlobalBytes());
+    EXPECT_EQ(PlatformPeakGlobalBytes(), 6 * k);
     for (HGLOBAL handle : {three, one, two}) GlobalFree(handle);
-    EXPECT_EQ(PlatformReusableBytes(), 6 * k);  // all kept: the process had them in use together
-    EXPECT_EQ(PlatformLiveGlobalBytes() + PlatformReusableBytes(), PlatformPeakGlobalBytes());
+    GlobalFree(GlobalAlloc(GMEM_MOVEABLE, 4 * k));
+    EXPECT_EQ(PlatformReusableBytes(), 10 * k);  // all kept: within 12k
 
-    // A size nothing kept has: kept and in use would pass the peak by 1.5k, so the block
-    // released longest ago (3k) goes, where the smallest first would have taken 1k and 2k.
-    HGLOBAL other = GlobalAlloc(GMEM_MOVEABLE, 3 * k / 2);
-    EXPECT_FALSE(PlatformGlobalBlockReused(other));
-    EXPECT_EQ(PlatformReusableBytes(), 3 * k);
-    EXPECT_LE(PlatformLiveGlobalBytes() + PlatformReusableBytes(), PlatformPeakGlobalBytes());
-    HGLOBAL again[3];
+    // A size nothing kept has: 5k in use beside 10k kept would pass 12k, so the block released
+    // longest ago (3k) goes, where the smallest first would have taken 1k and 2k.
+    HGLOBAL five = GlobalAlloc(GMEM_MOVEABLE, 5 * k);
+    EXPECT_FALSE(PlatformGlobalBlockReused(five));
+    EXPECT_EQ(PlatformReusableBytes(), 7 * k);
+    HGLOBAL again[4];
     EXPECT_TRUE(AllocatedAgainFromKeptMemory(k, &again[0]));
     EXPECT_TRUE(AllocatedAgainFromKeptMemory(2 * k, &again[1]));
-    EXPECT_FALSE(AllocatedAgainFromKeptMemory(3 * k, &again[2]));
+    EXPECT_TRUE(AllocatedAgainFromKeptMemory(4 * k, &again[2]));
+    EXPECT_FALSE(AllocatedAgainFromKeptMemory(3 * k, &again[3]));
     for (HGLOBAL handle : again) GlobalFree(handle);
-    GlobalFree(other);
+    GlobalFree(five);
     PlatformReleaseReusableMemory();
 }
 
-// A stretch of 4096 x 4096 to 8192 x 8192 at 32 bits has two pictures of 128 MiB and two of
-// 256 MiB in use at once (40-byte headers each): all four are kept for the next one, although
-// together they pass 768 MiB. Nothing is touched, so the blocks cost address space alone.
-TEST(GlobalMemory, TheBlocksOfARepeatedLargeOperationAreAllKept) {
+// A stretch of 4096 x 4096 to 8192 x 8192 at 32 bits makes two pictures of 128 MiB and two of
+// 256 MiB (40-byte headers each), releasing each intermediate once the next stage has read it,
+// so that at most 512 MiB of them are in use at once: all four are kept for its next call,
+// although together they pass 768 MiB. Nothing is touched: the blocks cost address space alone.
+TEST(GlobalMemory, TheBlocksOfARepeatedStretchAreAllKept) {
     if (AddressSanitized()) {
         GTEST_SKIP() << "no block is kept under AddressSanitizer";
     }
-    const SIZE_T sizes[] = {(SIZE_T(128) << 20) + 40, (SIZE_T(128) << 20) + 40, (SIZE_T(256) << 20) + 40,
-                            (SIZE_T(256) << 20) + 40};
-    const SIZE_T total = sizes[0] + sizes[1] + sizes[2] + sizes[3];
+    const SIZE_T quarter = (SIZE_T(128) << 20) + 40, half = (SIZE_T(256) << 20) + 40;
+    const SIZE_T total = 2 * quarter + 2 * half;
     if (PlatformMostReusableBytes() < total) {
         GTEST_SKIP() << "this machine keeps at most " << PlatformMostReusableBytes() << " bytes";
     }
     PlatformReleaseReusableMemory();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        HGLOBAL blocks[4];
-        for (int i = 0; i < 4; ++i) {
-            blocks[i] = GlobalAlloc(GMEM_MOVEABLE, sizes[i]);
-            ASSERT_NE(blocks[i], nullptr);
-            EXPECT_EQ(PlatformGlobalBlockReused(blocks[i]) != FALSE, round > 0) << "block " << i;
-        }
-        for (int i : {2, 1, 0, 3}) GlobalFree(blocks[i]);  // the result last, as a caller releases it
+        auto make = [&](SIZE_T bytes) {
+            HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, bytes);
+            EXPECT_NE(handle, nullptr);
+            EXPECT_EQ(PlatformGlobalBlockReused(handle) != FALSE, round > 0) << bytes << " bytes";
+            return handle;
+        };
+        HGLOBAL rows = make(quarter), turned = make(quarter);
+        GlobalFree(rows);
+        HGLOBAL taller = make(half);
+        GlobalFree(turned);
+        HGLOBAL result = make(half);
+        GlobalFree(taller);
+        GlobalFree(result);  // by the caller, last
         EXPECT_EQ(PlatformReusableBytes(), total);
     }
     PlatformReleaseReusableMemory();
