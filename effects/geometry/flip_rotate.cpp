@@ -174,10 +174,9 @@ int32_t FirstOnALine(int32_t count, Address address) {
     return 0;
 }
 
-// A turn where the processor has AVX-512 (or AVX2, for 32 bits), in 16 × 16 blocks written as
-// whole cache lines: the block grid starts where destination rows' parts (and 32-bit runs) begin
-// on a line, when the strides keep every row on one alignment, and the frame it leaves goes by
-// `tiles`. A destination larger than the caches whose parts start lines is stored past them.
+// A turn where the processor has AVX2 or AVX-512, in 16 × 16 blocks written as whole cache
+// lines: the block grid starts where destination rows' parts (and 32-bit runs) begin on a line,
+// when the strides keep every row on one alignment, and the frame it leaves goes by `tiles`. A destination larger than the caches whose parts start lines is stored past them.
 // False, with nothing drawn, for pictures too small for the blocks and below those levels.
 template <int kBytes, typename Tiles>
 bool TurnInWideBlocks(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, const LockedPicture& destination,
@@ -186,9 +185,7 @@ bool TurnInWideBlocks(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, c
     constexpr int32_t kStrip = kBytes == 4 ? 16 : 64;
     const int32_t width = destination.width();
     const int32_t height = destination.height();
-    // 32-bit blocks have an AVX2 form too.
-    const VectorLevel least = kBytes == 4 ? VectorLevel::kAvx2 : VectorLevel::kAvx512;
-    if (VectorLevelInUse() < least || width < 2 * kStrip || height < 32) {
+    if (VectorLevelInUse() < VectorLevel::kAvx2 || width < 2 * kStrip || height < 32) {
         return false;
     }
     uint8_t* row0 = destination.RowAddress(0);

@@ -297,6 +297,89 @@ HWY_INLINE void Pack16(__m512i words, uint8_t* p) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_extracti32x4_epi32(packed, 2));
 }
 
+// One 16 × 16 block of 24-bit pixels from scratch runs: run i's sixteen pixels at runs[i] + at (in
+// memory order; with kBackwards reversed) go to byte 3i of destination rows rows[0..15].
+template <bool kBackwards, typename Runs, typename Rows>
+HWY_INLINE void TurnScratchBlock24(Runs runs, ptrdiff_t at, Rows rows) {
+    const __m512i reverse = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    __m512i v[16];
+    for (int i = 0; i < 16; ++i) {
+        const __m512i run = Widen16(runs[i] + at);
+        v[i] = kBackwards ? _mm512_permutexvar_epi32(reverse, run) : run;
+    }
+    Transpose16(v);
+    for (int j = 0; j < 16; ++j) {
+        Pack16(v[j], rows[j]);
+    }
+}
+
+// A cache line from the scratch to the destination.
+template <bool kStreamed>
+HWY_INLINE void StoreLine(const uint8_t* from, uint8_t* out) {
+    const __m512i bytes = _mm512_load_si512(from);
+    if constexpr (kStreamed) {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(out), bytes);
+    } else {
+        _mm512_storeu_si512(out, bytes);
+    }
+}
+#elif HWY_TARGET == HWY_AVX2
+// 24-bit runs of eight pixels (24 bytes at p) as eight words: lane k takes the twelve bytes of
+// pixels 4k..4k + 3, spread to a word each.
+HWY_INLINE __m256i Widen8(const uint8_t* p) {
+    const __m256i bytes = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16)), 1);
+    const __m256i blocks = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5));
+    return _mm256_shuffle_epi8(
+        blocks, _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1)));
+}
+
+// Eight words packed to their 24 colour bytes at p.
+HWY_INLINE void Pack8(__m256i words, uint8_t* p) {
+    const __m256i packed = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(words, _mm256_broadcastsi128_si256(
+                                       _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1))),
+        _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_extracti128_si256(packed, 1));
+}
+
+// The AVX-512 scratch block's work in quarters of eight runs by eight pixels.
+template <bool kBackwards, typename Runs, typename Rows>
+HWY_INLINE void TurnScratchBlock24(Runs runs, ptrdiff_t at, Rows rows) {
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    for (int half = 0; half < 2; ++half) {
+        // A backward run's first eight pixels in destination order are the last eight in memory.
+        const ptrdiff_t from = at + 24 * (kBackwards ? 1 - half : half);
+        for (int group = 0; group < 2; ++group) {
+            __m256i v[8];
+            for (int i = 0; i < 8; ++i) {
+                const __m256i run = Widen8(runs[8 * group + i] + from);
+                v[i] = kBackwards ? _mm256_permutevar8x32_epi32(run, reverse) : run;
+            }
+            Transpose8(v);
+            for (int j = 0; j < 8; ++j) {
+                Pack8(v[j], rows[8 * half + j] + 24 * group);
+            }
+        }
+    }
+}
+
+template <bool kStreamed>
+HWY_INLINE void StoreLine(const uint8_t* from, uint8_t* out) {
+    for (int half = 0; half < 64; half += 32) {
+        const __m256i bytes = _mm256_load_si256(reinterpret_cast<const __m256i*>(from + half));
+        if constexpr (kStreamed) {
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + half), bytes);
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + half), bytes);
+        }
+    }
+}
+#endif
+
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2
 // 24-bit turns in strips of kStaged24Columns destination columns (as many source rows) across
 // bands of kStaged24Rows destination rows: the strip's runs through the band are copied row by row
 // into a scratch of their own (rows in the picture lie a multiple of 4 KiB apart, so that they
@@ -313,7 +396,6 @@ void TurnStaged24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
     constexpr ptrdiff_t kOutBytes = kStaged24Columns * 3;
     alignas(64) uint8_t runs[kStaged24Columns][kRunBytes];
     alignas(64) uint8_t rows[16][kOutBytes];
-    const __m512i reverse = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     const int32_t strips = width / kStaged24Columns;
     const int32_t bands = (height + kStaged24Rows - 1) / kStaged24Rows;
     // Bands and strips in the order their source pixels lie in memory.
@@ -345,25 +427,16 @@ void TurnStaged24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
                 // Pixel 16b of a run sits at the scratch's 48b-th byte, or 16 pixels before its end.
                 const ptrdiff_t at = kBackwards ? ptrdiff_t(count - 16 - 16 * b) * 3 : ptrdiff_t(48 * b);
                 for (int32_t k = 0; k < kStaged24Columns / 16; ++k) {
-                    __m512i v[16];
-                    for (int i = 0; i < 16; ++i) {
-                        const __m512i run = Widen16(runs[16 * k + i] + at);
-                        v[i] = kBackwards ? _mm512_permutexvar_epi32(reverse, run) : run;
-                    }
-                    Transpose16(v);
+                    uint8_t* blockRows[16];
                     for (int j = 0; j < 16; ++j) {
-                        Pack16(v[j], rows[j] + 48 * k);
+                        blockRows[j] = rows[j] + 48 * k;
                     }
+                    TurnScratchBlock24<kBackwards>(runs + 16 * k, at, blockRows);
                 }
                 for (int j = 0; j < 16; ++j) {
                     uint8_t* out = row0 + ptrdiff_t(y0 + 16 * b + j) * outStep + ptrdiff_t(x0) * 3;
                     for (ptrdiff_t line = 0; line < kOutBytes; line += 64) {
-                        const __m512i bytes = _mm512_load_si512(rows[j] + line);
-                        if constexpr (kStreamed) {
-                            _mm512_stream_si512(reinterpret_cast<__m512i*>(out + line), bytes);
-                        } else {
-                            _mm512_storeu_si512(out + line, bytes);
-                        }
+                        StoreLine<kStreamed>(rows[j] + line, out + line);
                     }
                 }
             }
@@ -379,19 +452,13 @@ void TurnStaged24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
 bool TurnWideBlocks(int32_t bytes, const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0,
                     ptrdiff_t outStep, int32_t left, int32_t top, int32_t width, int32_t height, bool streamed) {
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2
-    // Below AVX-512, 32-bit pictures alone.
-    if (HWY_TARGET == HWY_AVX2 && bytes != 4) {
-        return false;
-    }
     VIMO_NOTE_VECTOR_LOOP();
     turn::lastTurnInWideBlocks = true;
     auto strips = [&]<bool kBackwards, bool kStreamed>() {
         if (bytes == 4) {
             TurnWideTiles<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
         } else {
-#if HWY_TARGET == HWY_AVX3
             TurnStaged24<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
-#endif
         }
     };
     if (stepY < 0) {

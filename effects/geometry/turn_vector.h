@@ -1,6 +1,6 @@
 // Quarter turns by vector loops (x86-64 builds with Highway): 24-bit pictures in 4 × 4 blocks, each
-// block's four runs of source pixels widened to words, transposed, and packed back; with AVX-512,
-// 24- and 32-bit pictures in 16 × 16 blocks written as whole cache lines (32-bit ones with AVX2 too).
+// block's four runs of source pixels widened to words, transposed, and packed back; with AVX2 and
+// AVX-512, 24- and 32-bit pictures in 16 × 16 blocks written as whole cache lines.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,7 @@ void TurnBlocks24Vector(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY,
 // source (width and height multiples of 16), 24-bit ones through scratch copies of the source runs
 // and of the destination rows (width a multiple of 64, height of 16). `streamed` stores past the
 // caches (every block row's part must then start a cache line) and fences at the end. False, with
-// nothing drawn, below AVX-512 (below AVX2 for 32-bit pixels).
+// nothing drawn, below AVX2.
 bool TurnWideBlocksVector(int32_t bytes, const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0,
                           ptrdiff_t outStep, int32_t left, int32_t top, int32_t width, int32_t height, bool streamed);
 

@@ -223,11 +223,11 @@ TEST(CopyOriented, TurnedBlocksByVectorsMatchTheCodecLoop) {
     });
 }
 
-// Quarter turns that go in 16 x 16 blocks written as whole cache lines: 32-bit ones with AVX2 and
-// AVX-512 straight from the picture, in groups of 32 strips of 16 columns walked down 256 rows at
-// a time, 24-bit ones with AVX-512 through scratch copies of the runs and rows, in bands of 256
-// destination rows. The grid is shifted to where lines start and the frame it leaves is run pixel
-// by pixel; below those levels the 4 x 4 blocks run. At every level the machine has: sides below, at and around the
+// Quarter turns that go, with AVX2 and AVX-512, in 16 x 16 blocks written as whole cache lines:
+// 32-bit ones straight from the picture, in groups of 32 strips of 16 columns walked down 256 rows
+// at a time, 24-bit ones through scratch copies of the runs and rows, in bands of 256 destination
+// rows. The grid is shifted to where lines start and the frame it leaves is run pixel by pixel;
+// below AVX2 the 4 x 4 blocks run. At every level the machine has: sides below, at and around the
 // blocks' least, bands, groups and their chunks cut short, strides that keep every row on one
 // alignment, and destinations large enough to be stored past the caches.
 TEST(CopyOriented, TurnedWideBlocksMatchTheCodecLoop) {
@@ -235,25 +235,24 @@ TEST(CopyOriented, TurnedWideBlocksMatchTheCodecLoop) {
         int32_t bits, width, height;  // the source's; the destination is height x width
         bool largeOnly;               // only where the wide blocks run
     };
-    const Shape shapes[] = {{32, 31, 40, false},    {32, 32, 32, false},  {32, 33, 47, false},
-                            {32, 64, 48, false},    {32, 100, 70, false}, {32, 261, 134, false},
-                            {32, 1400, 1536, true}, {32, 600, 530, false}, {24, 40, 127, false}, {24, 40, 128, false},
-                            {24, 31, 200, false},   {24, 300, 200, false}, {24, 600, 130, false},
-                            {24, 1900, 1536, true}};
+    const Shape shapes[] = {{32, 31, 40, false},    {32, 32, 32, false},   {32, 33, 47, false},
+                            {32, 64, 48, false},    {32, 100, 70, false},  {32, 261, 134, false},
+                            {32, 600, 530, false},  {32, 1400, 1536, true}, {24, 40, 127, false},
+                            {24, 40, 128, false},   {24, 31, 200, false},  {24, 300, 200, false},
+                            {24, 600, 130, false},  {24, 1900, 1536, true}};
     std::mt19937 rng(14);
     fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
         for (const Shape& shape : shapes) {
-            // 32-bit blocks run from AVX2 up, 24-bit ones with AVX-512.
-            const vimo::VectorLevel least = shape.bits == 32 ? vimo::VectorLevel::kAvx2 : vimo::VectorLevel::kAvx512;
-            if (shape.largeOnly && level < least) {
+            const bool blocksRun = level >= vimo::VectorLevel::kAvx2;
+            if (shape.largeOnly && !blocksRun) {
                 continue;
             }
             const rt::ObjectRef picture = fxtest::RandomPicture(shape.width, shape.height, shape.bits, rng);
             LockedPicture source;
             ASSERT_TRUE(source.Lock(picture.get()));
             const int32_t leastWidth = shape.bits == 32 ? 32 : 128;
-            const bool wide = level >= least && shape.height >= leastWidth && shape.width >= 32;
-            // Below their level 24-bit turns have their 4 x 4 vector blocks; 32-bit ones the typed loop.
+            const bool wide = blocksRun && shape.height >= leastWidth && shape.width >= 32;
+            // Below the blocks 24-bit turns have their 4 x 4 vector blocks; 32-bit ones the typed loop.
             const vimo::LoopPath path = wide || (shape.bits == 24 && level != vimo::VectorLevel::kSse2)
                                             ? vimo::LoopPath::Vector
                                             : vimo::LoopPath::Formats;
