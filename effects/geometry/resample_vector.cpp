@@ -1,11 +1,11 @@
 // The row resampling's vector loops, compiled once for each of Highway's targets. A vector of
 // destination pixels reads its taps' source pixels from up to three vectors of source words
-// loaded side by side (a lane lookup in each, the right one chosen by lane); the three channels
+// loaded side by side (24-bit pixels widened to words as they are loaded; a lane lookup in each,
+// the right one chosen by lane); the three channels
 // are weighed and summed in 32-bit lanes (at most 255 × 32768), and each sum divided by the span:
 // a power of two by a shift, any other as a float quotient truncated. That quotient is exact:
 // n < 2^24 and d ≤ 2^15 are exact floats, a true n / d that is no integer lies at least
-// 1/d ≥ 2^-15 below the next one, and below 256 a float's rounding error is at most 2^-17. 24-bit
-// rows are widened to words by lane and byte lookups first.
+// 1/d ≥ 2^-15 below the next one, and below 256 a float's rounding error is at most 2^-17.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/resample_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -28,16 +28,100 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 constexpr int32_t kWindows = 3;
 
-template <int kBytes>
-int32_t Resample(const ResampleTaps& taps, const uint32_t* HWY_RESTRICT words, int32_t sourceWidth,
-                 uint8_t* HWY_RESTRICT out) {
+// Lanes `offset` (each below kWindowsUsed × n) of kWindowsUsed vectors side by side.
+template <int kWindowsUsed, typename D>
+hn::Vec<D> LookUp(D d, const hn::Vec<D> (&window)[kWindows], hn::Vec<hn::RebindToSigned<D>> offset) {
+    const hn::RebindToSigned<D> di;
+    const int32_t n = int32_t(hn::Lanes(d));
+    const auto lane = hn::Set(di, n - 1);
+#if HWY_TARGET == HWY_AVX3
+    // AVX-512 looks up two vectors at once (its index's bit 4 picks the vector).
+    if constexpr (kWindowsUsed >= 2) {
+        auto pixel = hn::Vec<D>{_mm512_permutex2var_epi32(window[0].raw, offset.raw, window[1].raw)};
+        if constexpr (kWindowsUsed == 3) {
+            const auto inThird = hn::RebindMask(d, hn::Gt(offset, hn::Set(di, 2 * n - 1)));
+            pixel = hn::IfThenElse(inThird, hn::TableLookupLanes(window[2], hn::IndicesFromVec(d, hn::And(offset, lane))),
+                                   pixel);
+        }
+        return pixel;
+    }
+#endif
+    auto pixel = hn::TableLookupLanes(window[0], hn::IndicesFromVec(d, hn::And(offset, lane)));
+    for (int32_t k = 1; k < kWindowsUsed; ++k) {
+        const auto inWindow = hn::RebindMask(d, hn::Gt(offset, hn::Set(di, k * n - 1)));
+        const auto from = hn::TableLookupLanes(window[k], hn::IndicesFromVec(d, hn::And(offset, lane)));
+        pixel = hn::IfThenElse(inWindow, from, pixel);
+    }
+    return pixel;
+}
+
+#if HWY_TARGET != HWY_SCALAR
+// 24-bit pixels as words (colour in the low three bytes, the fourth 0), a vector of them from the
+// 4n bytes at a pixel: lane 4k + m takes word 3k + m (m < 3), so that each block of four lanes
+// holds the twelve bytes of its four pixels, spread to a word each by a byte lookup in the block.
+template <typename D>
+class Widener {
+public:
+    explicit Widener(D d) {
+        const int32_t n = int32_t(hn::Lanes(d));
+        int32_t wordOf[hn::MaxLanes(d)];
+        for (int32_t lane = 0; lane < n; ++lane) {
+            wordOf[lane] = lane / 4 * 3 + std::min(lane % 4, 2);
+        }
+        gather_ = hn::SetTableIndices(d, wordOf);
+        alignas(16) static constexpr uint8_t kSpread[16] = {0, 1, 2, 0x80, 3, 4, 5, 0x80, 6, 7, 8, 0x80, 9, 10, 11, 0x80};
+        spread_ = hn::LoadDup128(hn::Repartition<uint8_t, D>(), kSpread);
+    }
+    hn::Vec<D> Words(D d, const uint8_t* HWY_RESTRICT pixels) const {
+        const hn::Repartition<uint8_t, D> d8;
+        const auto loaded = hn::LoadU(d, reinterpret_cast<const uint32_t*>(pixels));
+        return hn::BitCast(d, hn::TableLookupBytesOr0(hn::BitCast(d8, hn::TableLookupLanes(loaded, gather_)), spread_));
+    }
+
+private:
+    decltype(hn::SetTableIndices(D(), static_cast<const int32_t*>(nullptr))) gather_;
+    hn::Vec<hn::Repartition<uint8_t, D>> spread_;
+};
+
+// Words as 24-bit pixels: each block of four words to its twelve colour bytes, then the blocks'
+// three words of bytes side by side, the vector stored whole (3n bytes of pixels, n after them).
+template <typename D>
+class Packer {
+public:
+    explicit Packer(D d) {
+        const int32_t n = int32_t(hn::Lanes(d));
+        alignas(16) static constexpr uint8_t kPack[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0x80, 0x80, 0x80, 0x80};
+        pack_ = hn::LoadDup128(hn::Repartition<uint8_t, D>(), kPack);
+        int32_t wordOf[hn::MaxLanes(d)];
+        for (int32_t lane = 0; lane < n; ++lane) {
+            wordOf[lane] = lane < n / 4 * 3 ? lane / 3 * 4 + lane % 3 : lane;
+        }
+        gather_ = hn::SetTableIndices(d, wordOf);
+    }
+    void Store(D d, hn::Vec<D> words, uint8_t* HWY_RESTRICT out) const {
+        const hn::Repartition<uint8_t, D> d8;
+        const auto packed = hn::BitCast(d, hn::TableLookupBytesOr0(hn::BitCast(d8, words), pack_));
+        hn::StoreU(hn::TableLookupLanes(packed, gather_), d, reinterpret_cast<uint32_t*>(out));
+    }
+
+private:
+    hn::Vec<hn::Repartition<uint8_t, D>> pack_;
+    decltype(hn::SetTableIndices(D(), static_cast<const int32_t*>(nullptr))) gather_;
+};
+
+// kTaps taps a pixel, tap t of pixel x being source pixel indices[x] + t (the tap count unrolled,
+// the windows held in registers). A window of 24-bit pixels reads 4n bytes for n pixels. `ahead`
+// is the next row of the source, asked for as this row's pixels are read.
+template <int kBytes, int kTaps>
+int32_t Resample(const ResampleTaps& taps, const uint8_t* HWY_RESTRICT in, int32_t sourceWidth,
+                 uint8_t* HWY_RESTRICT out, const uint8_t* ahead) {
     const hn::ScalableTag<uint32_t> d;
     const hn::RebindToSigned<decltype(d)> di;
     const hn::Rebind<float, decltype(d)> df;
-    const hn::Rebind<uint8_t, decltype(d)> d8;
     const int32_t n = int32_t(hn::Lanes(d));
+    const Widener<decltype(d)> widener(d);
+    const Packer<decltype(d)> packer(d);
     const auto low = hn::Set(d, 255);
-    const auto lane = hn::Set(di, n - 1);
     const auto span = hn::Set(df, float(taps.span));
     // A span of a power of two (32768 whenever the widths' ratio divides evenly) is a shift.
     int shift = 0;
@@ -51,52 +135,93 @@ int32_t Resample(const ResampleTaps& taps, const uint32_t* HWY_RESTRICT words, i
         }
         return hn::ConvertTo(di, hn::Div(hn::ConvertTo(df, hn::BitCast(di, sum)), span));
     };
-    const int32_t* const lastTap = taps.indices + ptrdiff_t(taps.taps - 1) * taps.width;
-    int32_t x = 0;
-    for (; taps.width - x >= n; x += n) {
-        // The source pixels of this vector: [first, first + reach), in `windows` vectors.
-        const int32_t first = taps.indices[x];
-        const int32_t reach = lastTap[x + n - 1] - first + 1;
-        const int32_t windows = (reach + n - 1) / n;
-        if (windows > kWindows || first + windows * n > sourceWidth) {
-            break;
-        }
+    const int32_t* const lastTap = taps.indices + ptrdiff_t(kTaps - 1) * taps.width;
+    // One vector of destination pixels from the source pixels [first, first + kWindowsUsed × n).
+    auto draw = [&]<int kWindowsUsed>(int32_t x, int32_t first) __attribute__((always_inline)) {
         hn::Vec<decltype(d)> window[kWindows];
-        for (int32_t k = 0; k < windows; ++k) {
-            window[k] = hn::LoadU(d, words + first + k * n);
-        }
-        auto blue = hn::Zero(d), green = hn::Zero(d), red = hn::Zero(d);
-        for (int32_t t = 0; t < taps.taps; ++t) {
-            const ptrdiff_t at = ptrdiff_t(t) * taps.width + x;
-            const auto offset = hn::Sub(hn::LoadU(di, taps.indices + at), hn::Set(di, first));
-            auto pixel = hn::TableLookupLanes(window[0], hn::IndicesFromVec(d, hn::And(offset, lane)));
-            for (int32_t k = 1; k < windows; ++k) {
-                const auto inWindow = hn::RebindMask(d, hn::Gt(offset, hn::Set(di, k * n - 1)));
-                const auto from = hn::TableLookupLanes(window[k], hn::IndicesFromVec(d, hn::And(offset, lane)));
-                pixel = hn::IfThenElse(inWindow, from, pixel);
+        for (int32_t k = 0; k < kWindows; ++k) {
+            const uint8_t* pixels = in + ptrdiff_t(first + k * n) * kBytes;
+            if (k >= kWindowsUsed) {
+                window[k] = hn::Zero(d);
+            } else if constexpr (kBytes == 4) {
+                window[k] = hn::LoadU(d, reinterpret_cast<const uint32_t*>(pixels));
+            } else {
+                window[k] = widener.Words(d, pixels);
             }
-            const auto weight = hn::LoadU(d, taps.weights + at);
+        }
+        const auto offset = hn::Sub(hn::LoadU(di, taps.indices + x), hn::Set(di, first));
+        auto blue = hn::Zero(d), green = hn::Zero(d), red = hn::Zero(d);
+        for (int32_t t = 0; t < kTaps; ++t) {
+            const auto pixel = LookUp<kWindowsUsed>(d, window, hn::Add(offset, hn::Set(di, t)));
+            const auto weight = hn::LoadU(d, taps.weights + ptrdiff_t(t) * taps.width + x);
             blue = hn::Add(blue, hn::Mul(hn::And(pixel, low), weight));
             green = hn::Add(green, hn::Mul(hn::And(hn::ShiftRight<8>(pixel), low), weight));
             red = hn::Add(red, hn::Mul(hn::And(hn::ShiftRight<16>(pixel), low), weight));
         }
         const auto b = quotient(blue), g = quotient(green), r = quotient(red);
+        const auto word = hn::BitCast(d, hn::Or(hn::Or(b, hn::ShiftLeft<8>(g)), hn::ShiftLeft<16>(r)));
         if constexpr (kBytes == 4) {
-            const auto word = hn::Or(hn::Or(b, hn::ShiftLeft<8>(g)), hn::ShiftLeft<16>(r));
-            hn::StoreU(hn::BitCast(d, word), d, reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 4));
+            hn::StoreU(word, d, reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 4));
         } else {
-            hn::StoreInterleaved3(hn::DemoteTo(d8, b), hn::DemoteTo(d8, g), hn::DemoteTo(d8, r), d8,
-                                  out + ptrdiff_t(x) * 3);
+            packer.Store(d, word, out + ptrdiff_t(x) * 3);
+        }
+    };
+    // A 24-bit window reads n / 3 pixels past its own, and a 24-bit vector writes n bytes past its
+    // pixels (the next vector's, written over by it).
+    const int32_t readPast = kBytes == 3 ? (n + 2) / 3 : 0;
+    const int32_t writePast = kBytes == 3 ? (n + 2) / 3 : 0;
+    int32_t x = 0;
+    for (; taps.width - x >= n + writePast; x += n) {
+        // The source pixels of this vector: [first, first + reach), in `windows` vectors.
+        const int32_t first = taps.indices[x];
+        const int32_t reach = lastTap[x + n - 1] - first + 1;
+        const int32_t windows = (reach + n - 1) / n;
+        if (windows > kWindows || first + windows * n + readPast > sourceWidth) {
+            break;
+        }
+        // The next row's bytes of these source pixels, asked for a row ahead of their reading.
+        for (int32_t at = first * kBytes; at < (first + reach) * kBytes; at += 64) {
+            hwy::Prefetch(ahead + at);
+        }
+        switch (windows) {
+            case 1: draw.template operator()<1>(x, first); break;
+            case 2: draw.template operator()<2>(x, first); break;
+            default: draw.template operator()<3>(x, first); break;
         }
     }
     return x;
 }
 
-int32_t ResampleRow(int32_t bytes, const ResampleTaps& taps, const uint32_t* words, int32_t sourceWidth,
-                    uint8_t* out) {
+template <int kBytes>
+int32_t ResampleBytes(const ResampleTaps& taps, const uint8_t* in, int32_t sourceWidth, uint8_t* out,
+                      const uint8_t* ahead) {
+    switch (taps.taps) {
+        case 1: return Resample<kBytes, 1>(taps, in, sourceWidth, out, ahead);
+        case 2: return Resample<kBytes, 2>(taps, in, sourceWidth, out, ahead);
+        case 3: return Resample<kBytes, 3>(taps, in, sourceWidth, out, ahead);
+        default: return Resample<kBytes, kMaxResampleTaps>(taps, in, sourceWidth, out, ahead);
+    }
+}
+
+#endif  // HWY_TARGET != HWY_SCALAR
+
+int32_t ResampleRow(int32_t bytes, const ResampleTaps& taps, const uint8_t* in, int32_t sourceWidth,
+                    uint8_t* out, const uint8_t* ahead) {
+#if HWY_TARGET == HWY_SCALAR
+    // Only the x86 targets are dispatched to.
+    (void)bytes;
+    (void)taps;
+    (void)in;
+    (void)sourceWidth;
+    (void)out;
+    (void)ahead;
+    return 0;
+#else
     VIMO_NOTE_VECTOR_LOOP();
     resample::lastKernel = RowKernel::Taps;
-    return bytes == 4 ? Resample<4>(taps, words, sourceWidth, out) : Resample<3>(taps, words, sourceWidth, out);
+    return bytes == 4 ? ResampleBytes<4>(taps, in, sourceWidth, out, ahead)
+                      : ResampleBytes<3>(taps, in, sourceWidth, out, ahead);
+#endif
 }
 
 int32_t WidenRow24(const uint8_t* HWY_RESTRICT in, int32_t count, uint32_t* HWY_RESTRICT words) {
@@ -108,23 +233,12 @@ int32_t WidenRow24(const uint8_t* HWY_RESTRICT in, int32_t count, uint32_t* HWY_
     return 0;
 #else
     const hn::ScalableTag<uint32_t> d;
-    const hn::Repartition<uint8_t, decltype(d)> d8;
     const int32_t n = int32_t(hn::Lanes(d));
-    // Lane 4k + m takes word 3k + m (m < 3): each block of four lanes then holds the twelve bytes
-    // of its four pixels, spread to a word each by a byte lookup within the block.
-    int32_t wordOf[hn::MaxLanes(d)];
-    for (int32_t lane = 0; lane < n; ++lane) {
-        wordOf[lane] = lane / 4 * 3 + std::min(lane % 4, 2);
-    }
-    const auto gather = hn::SetTableIndices(d, wordOf);
-    alignas(16) static constexpr uint8_t kSpread[16] = {0, 1, 2, 0x80, 3, 4, 5, 0x80, 6, 7, 8, 0x80, 9, 10, 11, 0x80};
-    const auto spread = hn::LoadDup128(d8, kSpread);
+    const Widener<decltype(d)> widener(d);
     int32_t x = 0;
     // A vector of words reads 4n bytes, of which 3n are its pixels: it stops n bytes before the row's end.
     for (; 3 * (count - x) >= 4 * n; x += n) {
-        const auto loaded = hn::LoadU(d, reinterpret_cast<const uint32_t*>(in + ptrdiff_t(x) * 3));
-        const auto blocks = hn::BitCast(d8, hn::TableLookupLanes(loaded, gather));
-        hn::StoreU(hn::BitCast(d, hn::TableLookupBytesOr0(blocks, spread)), d, words + x);
+        hn::StoreU(widener.Words(d, in + ptrdiff_t(x) * 3), d, words + x);
     }
     return x;
 #endif
@@ -146,16 +260,7 @@ int32_t Copy(const int32_t* HWY_RESTRICT indices, int32_t width, const uint32_t*
     }
     const auto colour = hn::Set(d, 0xFFFFFF);
 #if HWY_TARGET != HWY_SCALAR
-    // Packing: each block of four words to its twelve colour bytes, then the blocks' three words
-    // of bytes side by side.
-    const hn::Repartition<uint8_t, decltype(d)> d8;
-    alignas(16) static constexpr uint8_t kPack[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0x80, 0x80, 0x80, 0x80};
-    const auto pack = hn::LoadDup128(d8, kPack);
-    int32_t wordOf[hn::MaxLanes(d)];
-    for (int32_t lane = 0; lane < n; ++lane) {
-        wordOf[lane] = lane < n / 4 * 3 ? lane / 3 * 4 + lane % 3 : lane;
-    }
-    const auto gather = hn::SetTableIndices(d, wordOf);
+    const Packer<decltype(d)> packer(d);
 #endif
     int32_t x = 0;
     for (; width - x >= n; x += n) {
@@ -170,8 +275,7 @@ int32_t Copy(const int32_t* HWY_RESTRICT indices, int32_t width, const uint32_t*
             hn::StoreU(pixel, d, reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 4));
         } else {
 #if HWY_TARGET != HWY_SCALAR
-            const auto packed = hn::BitCast(d, hn::TableLookupBytesOr0(hn::BitCast(d8, pixel), pack));
-            hn::StoreU(hn::TableLookupLanes(packed, gather), d, reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 3));
+            packer.Store(d, pixel, out + ptrdiff_t(x) * 3);
 #else
             // Only the x86 targets are dispatched to.
             break;
@@ -345,9 +449,9 @@ int32_t WidenRow24Vector(const uint8_t* in, int32_t count, uint32_t* words) {
     return HWY_DYNAMIC_DISPATCH(WidenRow24)(in, count, words);
 }
 
-int32_t ResampleRowVector(int32_t bytes, const ResampleTaps& taps, const uint32_t* words, int32_t sourceWidth,
-                          uint8_t* out) {
-    return HWY_DYNAMIC_DISPATCH(ResampleRow)(bytes, taps, words, sourceWidth, out);
+int32_t ResampleRowVector(int32_t bytes, const ResampleTaps& taps, const uint8_t* in, int32_t sourceWidth,
+                          uint8_t* out, const uint8_t* ahead) {
+    return HWY_DYNAMIC_DISPATCH(ResampleRow)(bytes, taps, in, sourceWidth, out, ahead);
 }
 
 }  // namespace vimo

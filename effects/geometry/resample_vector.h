@@ -20,12 +20,12 @@ struct ResampleTaps {
     const uint32_t* weights;
 };
 
-// Destination pixels from 0 on of one row of `sourceWidth` pixels given as words (colour in the
-// low three bytes), while their source pixels lie close enough together for the vectors; returns
-// the pixels done, the rest left to the caller. `bytes` (3 or 4) is the destination's pixel size.
-// Runs at VectorLevelInUse().
-int32_t ResampleRowVector(int32_t bytes, const ResampleTaps& taps, const uint32_t* words, int32_t sourceWidth,
-                          uint8_t* out);
+// Destination pixels from 0 on of one row `in` of `sourceWidth` pixels of `bytes` (3 or 4, the
+// destination's too), while their source pixels lie close enough together for the vectors;
+// returns the pixels done, the rest left to the caller. The pixels' bytes of the source row at
+// `ahead` (the next one read) are asked for ahead of time. Runs at VectorLevelInUse().
+int32_t ResampleRowVector(int32_t bytes, const ResampleTaps& taps, const uint8_t* in, int32_t sourceWidth,
+                          uint8_t* out, const uint8_t* ahead);
 
 // Pixels [0, count) of a 24-bit row as words (colour in the low three bytes, the fourth 0), in
 // whole vectors that read nothing past the row; returns the pixels done, the rest left to the

@@ -256,9 +256,9 @@ bool RepeatRows(const LockedPicture& source, const LockedPicture& destination, i
 }
 
 // Same-format 24- and 32-bit passes whose pixels take at most kMaxResampleTaps source pixels:
-// whole-factor enlargements straight from row to row where RepeatRows takes them, the others by
-// the vector loop (24-bit rows widened to words first), the pixels it leaves at a row's end by the
-// same taps one at a time. A destination larger than the caches gets each row made in a
+// whole-factor enlargements straight from row to row where RepeatRows takes them, other copies by
+// a lookup of lanes in rows of words (24-bit rows widened to them first), the rest by the taps'
+// vector loop; the pixels the vectors leave at a row's end by the same taps one at a time. A destination larger than the caches gets each row made in a
 // scratch row first and stored past the caches from there. False (nothing drawn) for other
 // passes.
 template <typename F>
@@ -275,15 +275,18 @@ bool ResampleByTaps(const LockedPicture& source, const LockedPicture& destinatio
     }
     const Divider divide(uint32_t(weights.span));
     const int32_t sw = source.width();
-    std::vector<uint32_t> widened(F::kBytes == 3 ? size_t(sw) : 0);
+    const bool copies = taps.taps == 1;
+    std::vector<uint32_t> widened(F::kBytes == 3 && copies ? size_t(sw) : 0);
     const RowStores stores = RowStoresFor(destination);
     std::vector<uint8_t> scratch(stores == RowStores::Streamed ? size_t(taps.width) * F::kBytes : 0);
     // Bottom to top, the bitmaps' memory order, which the processor's prefetch follows.
     for (int32_t y = destination.height() - 1; y >= 0; --y) {
         const uint8_t* in = source.RowAddress(y);
+        // The next row in memory is asked for while this one is read.
+        const uint8_t* ahead = source.RowAddress(y > 0 ? y - 1 : y);
         uint8_t* out = stores == RowStores::Streamed ? scratch.data() : destination.RowAddress(y);
         const uint32_t* words = reinterpret_cast<const uint32_t*>(in);
-        if constexpr (F::kBytes == 3) {
+        if (F::kBytes == 3 && copies) {
             // Each pixel as the word at its first byte without the fourth byte; the last one
             // alone, since its word would reach past the row.
             for (int32_t i = WidenRow24Vector(in, sw, widened.data()); i + 1 < sw; ++i) {
@@ -295,8 +298,8 @@ bool ResampleByTaps(const LockedPicture& source, const LockedPicture& destinatio
             words = widened.data();
         }
         // One tap a pixel has the whole span's weight: each destination pixel is a copy.
-        const int32_t done = taps.taps == 1 ? CopyRowVector(F::kBytes, taps.indices, taps.width, words, sw, out)
-                                            : ResampleRowVector(F::kBytes, taps, words, sw, out);
+        const int32_t done = copies ? CopyRowVector(F::kBytes, taps.indices, taps.width, words, sw, out)
+                                    : ResampleRowVector(F::kBytes, taps, in, sw, out, ahead);
         for (int32_t x = done; x < taps.width; ++x) {
             uint32_t red = 0, green = 0, blue = 0;
             for (int32_t t = 0; t < taps.taps; ++t) {

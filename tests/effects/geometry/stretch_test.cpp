@@ -219,8 +219,9 @@ TEST(ResampleRows, FormatLoopsMatchTheCodecLoop) {
 }
 
 // 24 and 32 bits into their own format by the taps' vector loops, at every level the machine has,
-// enlarging and reducing up to 2 : 1 (at most three source pixels a destination pixel) on rows
-// longer and shorter than a vector; reductions beyond four taps a pixel keep the typed loop.
+// enlarging and reducing up to 3 : 1 (two, three and four source pixels a destination pixel, in
+// up to three vectors of source pixels) on rows longer and shorter than a vector; reductions
+// beyond four taps a pixel keep the typed loop.
 TEST(ResampleRows, VectorLoopsMatchTheCodecLoop) {
     struct Case {
         int32_t sourceWidth, destinationWidth;
@@ -228,7 +229,8 @@ TEST(ResampleRows, VectorLoopsMatchTheCodecLoop) {
     };
     std::vector<Case> cases = {{1, 22, true},  {2, 3, true},    {3, 2, true},     {37, 64, true},  {64, 37, true},
                                {90, 45, true}, {45, 91, true},  {31, 31, true},   {17, 16, true},  {200, 399, true},
-                               {90, 10, false}, {200, 7, false}, {4096, 3000, true}};
+                               {90, 10, false}, {200, 7, false}, {4096, 3000, true}, {90, 40, true},
+                               {100, 34, true}, {4096, 2000, true}};
     std::mt19937 rng(31);
     for (int round = 0; round < 12; ++round) {
         const int32_t sw = std::uniform_int_distribution<int32_t>(1, 120)(rng);
