@@ -1,10 +1,11 @@
 // The quarter turns' vector loops, compiled once for each of Highway's x86 targets. 24 bits: a
 // block's four runs of four source pixels read as their twelve bytes each, widened to a word a
 // pixel by a byte shuffle, transposed as words, packed back to twelve bytes a destination row and
-// written as exactly those bytes. With AVX-512, 16 × 16 blocks transposed in registers: 32-bit
-// ones straight from sixteen runs of a cache line each into sixteen destination lines, 24-bit ones
-// through scratch copies of the runs and of whole lines of the destination rows; both ask for the
-// source runs they turn next while they turn the present ones.
+// written as exactly those bytes. With AVX2 and AVX-512, 16 × 16 blocks transposed in registers
+// (as four 8 × 8 quarters with AVX2): 32-bit ones straight from sixteen runs of a cache line each
+// into sixteen destination lines, 24-bit ones through scratch copies of the runs and of whole
+// lines of the destination rows; both ask for the source runs they turn next while they turn the
+// present ones.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/turn_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
