@@ -80,6 +80,17 @@ void TimePass(benchmark::State& state, const vimo::LockedPicture& source, int32_
 
 constexpr int32_t kSide = 4096;
 
+// Runs `time` with the loops limited to `level`, or skips where the processor lacks it.
+void AtLevel(benchmark::State& state, vimo::VectorLevel level, const std::function<void()>& time) {
+    if (level > vimo::BestVectorLevel()) {
+        state.SkipWithError("the processor lacks the level");
+        return;
+    }
+    vimo::LimitVectorLevel(level);
+    time();
+    vimo::LimitVectorLevel(vimo::BestVectorLevel());
+}
+
 // The four passes of a stretch of 4096 x 4096 to target 0 (3000 x 2000) or 1 (8192 x 8192):
 // pass 0 rows (4096 -> W across 4096 rows), 1 the turn back, 2 rows again (4096 -> H across W
 // rows), 3 the turn forward.
@@ -111,20 +122,28 @@ BENCHMARK(BM_StretchPass)
 // (2 AVX2, 3 AVX-512), for machines that stop below the best.
 void BM_TurnAtLevel(benchmark::State& state) {
     const int32_t bits = int32_t(state.range(0));
-    const auto level = vimo::VectorLevel(state.range(1));
-    if (level > vimo::BestVectorLevel()) {
-        state.SkipWithError("the processor lacks the level");
-        return;
-    }
-    vimo::LimitVectorLevel(level);
-    TimePass(state, Source(8192, kSide, bits), kSide, 8192, [](const auto& s, const auto& d) {
-        vimo::CopyOriented(s, d, vimo::Orientation::RotateCounterClockwise);
+    AtLevel(state, vimo::VectorLevel(state.range(1)), [&] {
+        TimePass(state, Source(8192, kSide, bits), kSide, 8192, [](const auto& s, const auto& d) {
+            vimo::CopyOriented(s, d, vimo::Orientation::RotateCounterClockwise);
+        });
     });
-    vimo::LimitVectorLevel(vimo::BestVectorLevel());
 }
 BENCHMARK(BM_TurnAtLevel)
     ->ArgsProduct({{24, 32}, {int64_t(vimo::VectorLevel::kAvx2), int64_t(vimo::VectorLevel::kAvx512)}})
     ->ArgNames({"bits", "level"})
+    ->Unit(benchmark::kMillisecond);
+
+// The stretch's first row pass (4096 -> W across 4096 rows, W 3000 for target 0, 8192 for 1) with
+// the loops of one vector level (2 AVX2, 3 AVX-512); 16-bit pictures take the typed loop at both.
+void BM_StretchRowsAtLevel(benchmark::State& state) {
+    const int32_t bits = int32_t(state.range(0));
+    AtLevel(state, vimo::VectorLevel(state.range(2)), [&] {
+        TimePass(state, Source(kSide, kSide, bits), state.range(1) != 0 ? 8192 : 3000, kSide, vimo::ResampleRows);
+    });
+}
+BENCHMARK(BM_StretchRowsAtLevel)
+    ->ArgsProduct({{16, 24, 32}, {0, 1}, {int64_t(vimo::VectorLevel::kAvx2), int64_t(vimo::VectorLevel::kAvx512)}})
+    ->ArgNames({"bits", "target", "level"})
     ->Unit(benchmark::kMillisecond);
 
 // The three shears of a rotation of 4096 x 4096 by 30 degrees with a frame colour: pass 0 the
