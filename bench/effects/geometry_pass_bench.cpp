@@ -134,7 +134,7 @@ BENCHMARK(BM_TurnAtLevel)
     ->Unit(benchmark::kMillisecond);
 
 // The stretch's first row pass (4096 -> W across 4096 rows, W 3000 for target 0, 8192 for 1) with
-// the loops of one vector level (2 AVX2, 3 AVX-512); 16-bit pictures take the typed loop at both.
+// the loops of one vector level (2 AVX2, 3 AVX-512), at 16 bits as well.
 void BM_StretchRowsAtLevel(benchmark::State& state) {
     const int32_t bits = int32_t(state.range(0));
     AtLevel(state, vimo::VectorLevel(state.range(2)), [&] {

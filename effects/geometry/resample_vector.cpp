@@ -109,6 +109,27 @@ private:
     decltype(hn::SetTableIndices(D(), static_cast<const int32_t*>(nullptr))) gather_;
 };
 
+// n 16-bit 5-5-5 pixels as words of 8-bit channels, each the five bits shifted up by three, as
+// the codec reads them.
+template <typename D>
+HWY_INLINE hn::Vec<D> FromWords16(D d, const uint8_t* HWY_RESTRICT pixels) {
+    const auto v = hn::PromoteTo(d, hn::LoadU(hn::Rebind<uint16_t, D>(), reinterpret_cast<const uint16_t*>(pixels)));
+    const auto blue = hn::ShiftLeft<3>(hn::And(v, hn::Set(d, 0x1F)));
+    const auto green = hn::ShiftLeft<6>(hn::And(v, hn::Set(d, 0x3E0)));
+    const auto red = hn::ShiftLeft<9>(hn::And(v, hn::Set(d, 0x7C00)));
+    return hn::Or(hn::Or(blue, green), red);
+}
+
+// Channels (each below 256) as n 16-bit 5-5-5 pixels, their low three bits dropped and bit 15
+// clear, as the codec writes them.
+template <typename D>
+HWY_INLINE void ToWords16(D d, hn::Vec<D> blue, hn::Vec<D> green, hn::Vec<D> red, uint8_t* HWY_RESTRICT out) {
+    const auto word = hn::Or(hn::Or(hn::ShiftRight<3>(blue), hn::ShiftLeft<2>(hn::And(green, hn::Set(d, 0xF8)))),
+                             hn::ShiftLeft<7>(hn::And(red, hn::Set(d, 0xF8))));
+    const hn::Rebind<uint16_t, D> d16;
+    hn::StoreU(hn::DemoteTo(d16, hn::BitCast(hn::RebindToSigned<D>(), word)), d16, reinterpret_cast<uint16_t*>(out));
+}
+
 // kTaps taps a pixel, tap t of pixel x being source pixel indices[x] + t (the tap count unrolled,
 // the windows held in registers). A window of 24-bit pixels reads 4n bytes for n pixels. `ahead`
 // is the next row of the source, asked for as this row's pixels are read.
@@ -145,8 +166,10 @@ int32_t Resample(const ResampleTaps& taps, const uint8_t* HWY_RESTRICT in, int32
                 window[k] = hn::Zero(d);
             } else if constexpr (kBytes == 4) {
                 window[k] = hn::LoadU(d, reinterpret_cast<const uint32_t*>(pixels));
-            } else {
+            } else if constexpr (kBytes == 3) {
                 window[k] = widener.Words(d, pixels);
+            } else {
+                window[k] = FromWords16(d, pixels);
             }
         }
         const auto offset = hn::Sub(hn::LoadU(di, taps.indices + x), hn::Set(di, first));
@@ -159,6 +182,10 @@ int32_t Resample(const ResampleTaps& taps, const uint8_t* HWY_RESTRICT in, int32
             red = hn::Add(red, hn::Mul(hn::And(hn::ShiftRight<16>(pixel), low), weight));
         }
         const auto b = quotient(blue), g = quotient(green), r = quotient(red);
+        if constexpr (kBytes == 2) {
+            ToWords16(d, hn::BitCast(d, b), hn::BitCast(d, g), hn::BitCast(d, r), out + ptrdiff_t(x) * 2);
+            return;
+        }
         const auto word = hn::BitCast(d, hn::Or(hn::Or(b, hn::ShiftLeft<8>(g)), hn::ShiftLeft<16>(r)));
         if constexpr (kBytes == 4) {
             hn::StoreU(word, d, reinterpret_cast<uint32_t*>(out + ptrdiff_t(x) * 4));
@@ -219,8 +246,11 @@ int32_t ResampleRow(int32_t bytes, const ResampleTaps& taps, const uint8_t* in, 
 #else
     VIMO_NOTE_VECTOR_LOOP();
     resample::lastKernel = RowKernel::Taps;
-    return bytes == 4 ? ResampleBytes<4>(taps, in, sourceWidth, out, ahead)
-                      : ResampleBytes<3>(taps, in, sourceWidth, out, ahead);
+    switch (bytes) {
+        case 2: return ResampleBytes<2>(taps, in, sourceWidth, out, ahead);
+        case 3: return ResampleBytes<3>(taps, in, sourceWidth, out, ahead);
+        default: return ResampleBytes<4>(taps, in, sourceWidth, out, ahead);
+    }
 #endif
 }
 
@@ -342,6 +372,8 @@ void RepeatRows(int32_t bytes, int32_t factor, const RowWalk& walk, const Repeat
     // Vectors whose source bytes would reach past the row read a copy of its last vector instead.
     const size_t tailStart = sourceBytes > n ? sourceBytes - n : 0;
     alignas(64) uint8_t tail[2 * kMaxRepeatBytes] = {};
+    // 16-bit pixels keep bit 15 clear; their vectors start on a pixel's first byte.
+    const auto kept = hn::BitCast(d8, hn::Set(hn::Repartition<uint16_t, decltype(d8)>(), uint16_t(bytes == 2 ? 0x7FFF : 0xFFFF)));
     // Where a vector of destination bytes starts: its source pixel and its phase in the period.
     struct Place {
         size_t pixel;
@@ -371,7 +403,7 @@ void RepeatRows(int32_t bytes, int32_t factor, const RowWalk& walk, const Repeat
             const RepeatPattern& pattern = patterns[place.phase];
             const auto lanes = hn::IndicesFromVec(d32, hn::Load(di, pattern.lanes));
             const auto words = hn::TableLookupLanes(hn::BitCast(d32, source), lanes);
-            return hn::TableLookupBytesOr0(hn::BitCast(d8, words), hn::Load(d8, pattern.bytes));
+            return hn::And(hn::TableLookupBytesOr0(hn::BitCast(d8, words), hn::Load(d8, pattern.bytes)), kept);
         };
         size_t at = 0;
         if constexpr (kStreamed) {
@@ -404,15 +436,15 @@ bool RepeatRowsOf(int32_t bytes, int32_t factor, const RowWalk& walk, bool strea
 #else
     const int32_t n = int32_t(hn::Lanes(hn::ScalableTag<uint8_t>()));
     const int32_t period = bytes * factor;
-    // 32-bit rows start on whole pixels, so their vectors start on one of a pixel's first bytes.
-    const bool words = bytes == 4;
-    const bool whole = reinterpret_cast<uintptr_t>(walk.out) % 4 == 0 && walk.outStep % 4 == 0;
-    if (period > kMaxRepeatBytes || (bytes == 3 && factor == 1) || int64_t(walk.width) * bytes < n ||
-        (words && !whole)) {
+    // 16- and 32-bit rows start on whole pixels, so their vectors start on one of a pixel's
+    // first bytes.
+    const int32_t phaseStep = bytes == 3 ? 1 : bytes;
+    const bool whole = reinterpret_cast<uintptr_t>(walk.out) % uintptr_t(phaseStep) == 0 && walk.outStep % phaseStep == 0;
+    if (period > kMaxRepeatBytes || (bytes != 4 && factor == 1) || int64_t(walk.width) * bytes < n || !whole) {
         return false;
     }
     RepeatPattern patterns[kMaxRepeatBytes];
-    for (int32_t phase = 0; phase < period; phase += words ? 4 : 1) {
+    for (int32_t phase = 0; phase < period; phase += phaseStep) {
         if (!PatternOf(bytes, period, phase, n, &patterns[phase])) {
             return false;
         }

@@ -20,8 +20,8 @@ struct ResampleTaps {
     const uint32_t* weights;
 };
 
-// Destination pixels from 0 on of one row `in` of `sourceWidth` pixels of `bytes` (3 or 4, the
-// destination's too), while their source pixels lie close enough together for the vectors;
+// Destination pixels from 0 on of one row `in` of `sourceWidth` pixels of `bytes` (2, 3 or 4, the
+// destination's too; 2 a 16-bit 5-5-5 pixel), while their source pixels lie close enough together for the vectors;
 // returns the pixels done, the rest left to the caller. The pixels' bytes of the source row at
 // `ahead` (the next one read) are asked for ahead of time. Runs at VectorLevelInUse().
 int32_t ResampleRowVector(int32_t bytes, const ResampleTaps& taps, const uint8_t* in, int32_t sourceWidth,
@@ -56,12 +56,13 @@ struct RowWalk {
 constexpr int32_t kMaxRepeatBytes = 64;
 
 // Every row of an enlargement by the whole `factor`: destination pixel x is source pixel
-// x / factor with its fourth byte cleared, `bytes` (3 or 4) a pixel. Each vector of the
+// x / factor as the codec copies it (the fourth byte of a 32-bit pixel and bit 15 of a 16-bit one
+// cleared), `bytes` (2, 3 or 4) a pixel. Each vector of the
 // destination is one lookup of lanes and one of bytes in the source row, stored past the caches
 // (`streamed`, aligned, FinishRows needed after) or through them; the source row after the current
 // one is asked for ahead. False (nothing drawn) where bytes × factor exceeds kMaxRepeatBytes, a
-// destination row is shorter than a vector, or 24-bit rows are copied alike (factor 1). Runs at
-// VectorLevelInUse().
+// destination row is shorter than a vector, or 16- and 24-bit rows are copied alike (factor 1).
+// Runs at VectorLevelInUse().
 bool RepeatRowsVector(int32_t bytes, int32_t factor, const RowWalk& walk, bool streamed);
 
 // Which loop the last vector row pass ran, for the tests that compare it with the reference: the

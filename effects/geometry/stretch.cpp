@@ -230,12 +230,12 @@ int32_t RepeatFactor(const ResampleTaps& taps, int32_t sourceWidth) {
 }
 
 // A whole-factor enlargement straight from the source rows into the destination's, bottom up (the
-// bitmaps' memory order): a 24-bit copy of equal widths as the bytes it is, every other factor by
-// the repeating vector loop. False (nothing drawn) where neither applies.
+// bitmaps' memory order): a 16- or 24-bit copy of equal widths as the codec copies it, every other
+// factor by the repeating vector loop. False (nothing drawn) where neither applies.
 bool RepeatRows(const LockedPicture& source, const LockedPicture& destination, int32_t factor) {
     const int32_t h = destination.height();
     const RowStores stores = RowStoresFor(destination);
-    if (factor == 1 && destination.bitCount() == 24) {
+    if (factor == 1 && destination.bitCount() != 32) {
         for (int32_t y = h - 1; y >= 0; --y) {
             CopyRowPixels(source, source.RowAddress(y), 0, destination, destination.RowAddress(y), 0,
                           destination.width(), stores);
@@ -255,10 +255,11 @@ bool RepeatRows(const LockedPicture& source, const LockedPicture& destination, i
     return true;
 }
 
-// Same-format 24- and 32-bit passes whose pixels take at most kMaxResampleTaps source pixels:
-// whole-factor enlargements straight from row to row where RepeatRows takes them, other copies by
-// a lookup of lanes in rows of words (24-bit rows widened to them first), the rest by the taps'
-// vector loop; the pixels the vectors leave at a row's end by the same taps one at a time. A destination larger than the caches gets each row made in a
+// Same-format 16-, 24- and 32-bit passes whose pixels take at most kMaxResampleTaps source pixels:
+// whole-factor enlargements straight from row to row where RepeatRows takes them, other 24- and
+// 32-bit copies by a lookup of lanes in rows of words (24-bit rows widened to them first), the
+// rest by the taps' vector loop; the pixels the vectors leave at a row's end by the same taps one
+// at a time. A destination larger than the caches gets each row made in a
 // scratch row first and stored past the caches from there. False (nothing drawn) for other
 // passes.
 template <typename F>
@@ -273,9 +274,13 @@ bool ResampleByTaps(const LockedPicture& source, const LockedPicture& destinatio
     if (factor > 0 && RepeatRows(source, destination, factor)) {
         return true;
     }
+    const bool copies = taps.taps == 1;
+    if (copies && F::kBytes == 2) {
+        // The lookup of lanes copies 24- and 32-bit pixels only.
+        return false;
+    }
     const Divider divide(uint32_t(weights.span));
     const int32_t sw = source.width();
-    const bool copies = taps.taps == 1;
     std::vector<uint32_t> widened(F::kBytes == 3 && copies ? size_t(sw) : 0);
     const RowStores stores = RowStoresFor(destination);
     std::vector<uint8_t> scratch(stores == RowStores::Streamed ? size_t(taps.width) * F::kBytes : 0);
@@ -325,6 +330,7 @@ bool ResampleByVectors(const LockedPicture& source, const LockedPicture& destina
         return false;
     }
     switch (source.bitCount()) {
+        case 16: return ResampleByTaps<Pixel16>(source, destination, weights);
         case 24: return ResampleByTaps<Pixel24>(source, destination, weights);
         case 32: return ResampleByTaps<Pixel32>(source, destination, weights);
         default: return false;

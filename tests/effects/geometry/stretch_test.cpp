@@ -218,7 +218,23 @@ TEST(ResampleRows, FormatLoopsMatchTheCodecLoop) {
     vimo::LimitVectorLevel(vimo::BestVectorLevel());
 }
 
-// 24 and 32 bits into their own format by the taps' vector loops, at every level the machine has,
+// The loop a whole-factor pass runs above SSE2: equal 16- and 24-bit widths are copied; the
+// repeating loop takes factors whose copies of a pixel fit a pattern, on rows of at least a
+// vector; the lookup of lanes takes the rest at 24 and 32 bits, and the typed loop (Taps here) at
+// 16.
+vimo::RowKernel WholeFactorKernel(vimo::VectorLevel level, int32_t bits, int32_t factor, int32_t width) {
+    const int32_t bytes = bits / 8;
+    const int32_t vectorBytes = level == vimo::VectorLevel::kAvx512 ? 64 : (level == vimo::VectorLevel::kAvx2 ? 32 : 16);
+    if (bytes != 4 && factor == 1) {
+        return vimo::RowKernel::Copy;
+    }
+    if (bytes * factor <= vimo::kMaxRepeatBytes && width * bytes >= vectorBytes) {
+        return vimo::RowKernel::Repeat;
+    }
+    return bytes == 2 ? vimo::RowKernel::Taps : vimo::RowKernel::Lookup;
+}
+
+// 16, 24 and 32 bits into their own format by the taps' vector loops, at every level the machine has,
 // enlarging and reducing up to 3 : 1 (two, three and four source pixels a destination pixel, in
 // up to three vectors of source pixels) on rows longer and shorter than a vector; reductions
 // beyond four taps a pixel keep the typed loop.
@@ -237,7 +253,7 @@ TEST(ResampleRows, VectorLoopsMatchTheCodecLoop) {
         cases.push_back({sw, std::uniform_int_distribution<int32_t>((sw + 1) / 2, 250)(rng), true});
     }
     fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
-        for (int32_t bits : {24, 32}) {
+        for (int32_t bits : {16, 24, 32}) {
             for (const Case& t : cases) {
                 const int32_t h = 1 + int32_t(rng() % 3);
                 const rt::ObjectRef picture = fxtest::RandomPicture(t.sourceWidth, h, bits, rng);
@@ -252,27 +268,19 @@ TEST(ResampleRows, VectorLoopsMatchTheCodecLoop) {
                     const std::string what = std::string(vimo::VectorLevelName(level)) + " " +
                                              std::to_string(bits) + " bits " + std::to_string(t.sourceWidth) +
                                              " -> " + std::to_string(t.destinationWidth) + (white ? " white" : "");
+                    // A 16-bit whole factor the repeating loop leaves goes by the typed loop.
+                    const bool copyLeft = t.destinationWidth % t.sourceWidth == 0 &&
+                                          WholeFactorKernel(level, bits, t.destinationWidth / t.sourceWidth,
+                                                            t.destinationWidth) == vimo::RowKernel::Taps;
                     fxtest::ExpectSameResult(
-                        t.destinationWidth, h, bits, t.vector ? fxtest::TypedPathAt(level) : vimo::LoopPath::Formats,
+                        t.destinationWidth, h, bits,
+                        t.vector && !copyLeft ? fxtest::TypedPathAt(level) : vimo::LoopPath::Formats,
                         [&](const LockedPicture& d) { vimo::ResampleRows(source, d); },
                         [&](const LockedPicture& d) { vimo::ResampleRowsReference(source, d); }, what);
                 }
             }
         }
     });
-}
-
-// The loop a whole-factor pass runs above SSE2: equal 24-bit widths are copied; the repeating
-// loop takes factors whose copies of a pixel fit a pattern, on rows of at least a vector; the
-// lookup of lanes takes the rest.
-vimo::RowKernel WholeFactorKernel(vimo::VectorLevel level, int32_t bits, int32_t factor, int32_t width) {
-    const int32_t bytes = bits / 8;
-    const int32_t vectorBytes = level == vimo::VectorLevel::kAvx512 ? 64 : (level == vimo::VectorLevel::kAvx2 ? 32 : 16);
-    if (bytes == 3 && factor == 1) {
-        return vimo::RowKernel::Copy;
-    }
-    return bytes * factor <= vimo::kMaxRepeatBytes && width * bytes >= vectorBytes ? vimo::RowKernel::Repeat
-                                                                                  : vimo::RowKernel::Lookup;
 }
 
 // Enlargements by whole factors (and equal widths) make every destination pixel one source
@@ -289,7 +297,7 @@ TEST(ResampleRows, WholeFactorsCopyByVectorsAsTheCodecLoop) {
                           {1001, 3003, 931}};
     std::mt19937 rng(47);
     fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
-        for (int32_t bits : {24, 32}) {
+        for (int32_t bits : {16, 24, 32}) {
             for (const Case& t : cases) {
                 const rt::ObjectRef picture = fxtest::RandomPicture(t.sourceWidth, t.height, bits, rng);
                 LockedPicture source;
@@ -300,8 +308,11 @@ TEST(ResampleRows, WholeFactorsCopyByVectorsAsTheCodecLoop) {
                 const vimo::RowKernel kernel =
                     WholeFactorKernel(level, bits, t.destinationWidth / t.sourceWidth, t.destinationWidth);
                 vimo::resample::lastKernel = vimo::RowKernel::Taps;
+                // 16-bit copies the repeating loop leaves go by the typed loop.
+                const vimo::LoopPath path = kernel == vimo::RowKernel::Taps ? vimo::LoopPath::Formats
+                                                                            : fxtest::TypedPathAt(level);
                 fxtest::ExpectSameResult(
-                    t.destinationWidth, t.height, bits, fxtest::TypedPathAt(level),
+                    t.destinationWidth, t.height, bits, path,
                     [&](const LockedPicture& d) {
                         vimo::ResampleRows(source, d);
                         if (level != vimo::VectorLevel::kSse2) {
