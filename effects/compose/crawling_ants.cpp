@@ -105,8 +105,10 @@ REALpicture CrawlingAnts(REALpicture sourcePicture, REALobject rectangle, uint32
     if (!ok || !LockRaisedResult(result, source)) {
         return nullptr;
     }
+    // Through the caches at every size: over the new white picture, rows copied plainly ran faster
+    // than rows streamed past the caches (4096 x 4096, 24 and 32 bits, fresh or reused memory).
     CrawlingAntsLoop(source, result, selection, AntPattern{antSize, antState, antColor & 0xFFFFFF, shadowColor & 0xFFFFFF},
-                     RowStoresFor(result));
+                     RowStores::Cached);
     return result.Detach();
 }
 

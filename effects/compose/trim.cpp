@@ -110,7 +110,10 @@ REALpicture Trim(REALpicture sourcePicture, REALobject rectangle, uint32_t frame
         LastError = kErrorResultLock;
         return nullptr;
     }
-    TrimLoop(source, result, area, frameColor & 0xFFFFFF, RowStoresFor(result));
+    // Through the caches at every size: over a new picture, already white, rows copied plainly ran
+    // 4-17% faster than rows streamed past the caches, at 24 and 32 bits, in fresh and in reused
+    // memory alike (4096 x 4096, alternating runs of each).
+    TrimLoop(source, result, area, frameColor & 0xFFFFFF, RowStores::Cached);
     return result.Detach();
 }
 
