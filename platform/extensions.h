@@ -20,7 +20,8 @@ UINT PlatformGlobalLockCount(HGLOBAL memory);
 // A handle that refuses to lock: GlobalLock gives null for it while set.
 void PlatformSetGlobalLockRefused(HGLOBAL memory, BOOL refused);
 // Released blocks are kept and handed to later allocations of the same size, so that a new
-// block does not pay for first-touch page faults. Off under AddressSanitizer (a use after
+// block does not pay for first-touch page faults (on a virtual machine that hands freed memory
+// back to its host, up to 4 ms a MiB a few seconds after the release). Off under AddressSanitizer (a use after
 // release must be caught); a settable switch otherwise. The kept blocks are freed at exit.
 // Blocks in use and kept stay within twice the most the process has had in use at once, and what
 // is kept within a quarter of the machine's memory; the blocks released longest ago go first.

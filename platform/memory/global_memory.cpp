@@ -65,9 +65,9 @@ SIZE_T MostKeptBytes() {
 
 // What may be kept beside `liveBytes` in use: as much as keeps the process within twice the most
 // it has had in use at once (and within MostKeptBytes). An operation that releases its
-// intermediates as it goes uses more blocks than it holds at once (a stretch to 8192 x 8192 four
-// of 768 MiB in all, at most 512 MiB of them at once); these stay kept for its next call, while
-// the process never grows past a small multiple of its own need.
+// intermediates as it goes uses more blocks than it holds at once (a 32-bit stretch to 8192 x 8192
+// makes four of 768 MiB in all and holds at most 512 MiB of them at once); these stay kept for its
+// next call, while the process never grows past a small multiple of its own need.
 SIZE_T KeptRoom(SIZE_T liveBytes) {
     const SIZE_T allowed = 2 * std::max(g_peakLiveBytes, liveBytes);
     return std::min(MostKeptBytes(), allowed - liveBytes);
