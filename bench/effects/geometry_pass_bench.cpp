@@ -1,8 +1,9 @@
 // The full passes that the stretch and the rotations are made of, each alone on locked pictures
 // of 24 and 32 bits at the vector level the machine has: the row resampling and the quarter turns
 // of a stretch of 4096 x 4096 to 3000 x 2000 and to 8192 x 8192 (one turn also at AVX2), the three
-// shears of a rotation by 30 degrees, and the direct rotation's drawing from 2000 x 2000. MP/s
-// counts the pass's destination pixels; GB/s the bytes it reads and writes.
+// shears of a rotation by 30 degrees, and the direct rotation's drawing from 2000 x 2000; a 24-bit
+// turn with and without VBMI. MP/s counts the pass's destination pixels; GB/s the bytes it reads
+// and writes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "effects/geometry/rotate_direct.h"
 #include "effects/geometry/shear.h"
 #include "effects/geometry/stretch.h"
+#include "effects/geometry/turn_vector.h"
 #include "effects/pictures/operation_frame.h"
 #include "effects/pictures/vector_level.h"
 #include "host/plugin_abi.h"
@@ -131,6 +133,28 @@ void BM_TurnAtLevel(benchmark::State& state) {
 BENCHMARK(BM_TurnAtLevel)
     ->ArgsProduct({{24, 32}, {int64_t(vimo::VectorLevel::kAvx2), int64_t(vimo::VectorLevel::kAvx512)}})
     ->ArgNames({"bits", "level"})
+    ->Unit(benchmark::kMillisecond);
+
+// A 24-bit quarter turn clockwise of side x side at AVX-512 with its blocks widened and packed by
+// VBMI's byte permutes (permutes:1) or by the lane shuffles (0): 8192 as the stretch's last pass,
+// 384 for pictures that stay in L2 (the blocks' work alone).
+void BM_Turn24BytePermutes(benchmark::State& state) {
+    const int32_t side = int32_t(state.range(0));
+    if (!__builtin_cpu_supports("avx512vbmi")) {
+        state.SkipWithError("the processor lacks VBMI");
+        return;
+    }
+    AtLevel(state, vimo::VectorLevel::kAvx512, [&] {
+        vimo::turn::bytePermutesAllowed = state.range(1) != 0;
+        TimePass(state, Source(side, side, 24), side, side, [](const auto& s, const auto& d) {
+            vimo::CopyOriented(s, d, vimo::Orientation::RotateClockwise);
+        });
+        vimo::turn::bytePermutesAllowed = true;
+    });
+}
+BENCHMARK(BM_Turn24BytePermutes)
+    ->ArgsProduct({{384, 8192}, {0, 1}})
+    ->ArgNames({"side", "permutes"})
     ->Unit(benchmark::kMillisecond);
 
 // The stretch's first row pass (4096 -> W across 4096 rows, W 3000 for target 0, 8192 for 1) with

@@ -5,7 +5,8 @@
 // (as four 8 × 8 quarters with AVX2): 32-bit ones straight from sixteen runs of a cache line each
 // into sixteen destination lines, 24-bit ones through scratch copies of the runs and of whole
 // lines of the destination rows; both ask for the source runs they turn next while they turn the
-// present ones.
+// present ones. Where the processor has VBMI, 24-bit runs are widened and rows packed at AVX-512
+// by one byte permute each.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "effects/geometry/turn_vector.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -13,6 +14,7 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "effects/geometry/turn_vector.h"
@@ -100,21 +102,25 @@ void TurnBlocks24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #if HWY_TARGET == HWY_AVX3
-// Sixteen runs of sixteen words transposed: run i's word j goes to lane i of row j.
+// Sixteen runs of sixteen words transposed: run i's word j goes to lane i of row j. The blocks'
+// loops are unrolled whole, so that their sixteen vectors stay in registers.
 HWY_INLINE void Transpose16(__m512i (&v)[16]) {
     __m512i t[16];
+#pragma GCC unroll 16
     for (int i = 0; i < 16; i += 2) {
         t[i] = _mm512_unpacklo_epi32(v[i], v[i + 1]);
         t[i + 1] = _mm512_unpackhi_epi32(v[i], v[i + 1]);
     }
     // Now each 128-bit lane k of u[4g + c] holds word 4k + c of runs 4g..4g + 3.
     __m512i u[16];
+#pragma GCC unroll 16
     for (int g = 0; g < 16; g += 4) {
         u[g] = _mm512_unpacklo_epi64(t[g], t[g + 2]);
         u[g + 1] = _mm512_unpackhi_epi64(t[g], t[g + 2]);
         u[g + 2] = _mm512_unpacklo_epi64(t[g + 1], t[g + 3]);
         u[g + 3] = _mm512_unpackhi_epi64(t[g + 1], t[g + 3]);
     }
+#pragma GCC unroll 16
     for (int c = 0; c < 4; ++c) {
         const __m512i w0 = _mm512_shuffle_i32x4(u[c], u[4 + c], 0x88);
         const __m512i w1 = _mm512_shuffle_i32x4(u[c], u[4 + c], 0xDD);
@@ -134,11 +140,13 @@ template <bool kBackwards, bool kStreamed>
 HWY_INLINE void TurnWideBlock(const uint8_t* in, ptrdiff_t stepX, uint8_t* out, ptrdiff_t outStep) {
     const __m512i reverse = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     __m512i v[16];
+#pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
         const __m512i run = _mm512_loadu_si512(in + i * stepX - (kBackwards ? 60 : 0));
         v[i] = kBackwards ? _mm512_permutexvar_epi32(reverse, run) : run;
     }
     Transpose16(v);
+#pragma GCC unroll 16
     for (int j = 0; j < 16; ++j) {
         if constexpr (kStreamed) {
             _mm512_stream_si512(reinterpret_cast<__m512i*>(out + j * outStep), v[j]);
@@ -276,14 +284,23 @@ void TurnWideTiles(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint
 #endif
 
 #if HWY_TARGET == HWY_AVX3
+// The 48 bytes at p as the register's first three lane blocks.
+HWY_INLINE __m512i Load48(const uint8_t* p) {
+    return _mm512_inserti32x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), 2);
+}
+
+// The first three lane blocks of `bytes` to the 48 bytes at p.
+HWY_INLINE void Store48(__m512i bytes, uint8_t* p) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_castsi512_si256(bytes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_extracti32x4_epi32(bytes, 2));
+}
+
 // 24-bit runs of sixteen pixels (48 bytes at p) as sixteen words: lane block k takes the twelve
 // bytes of pixels 4k..4k + 3, spread to a word each.
 HWY_INLINE __m512i Widen16(const uint8_t* p) {
-    const __m512i bytes = _mm512_inserti32x4(
-        _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), 2);
     const __m512i blocks =
-        _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11), bytes);
+        _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11), Load48(p));
     return _mm512_shuffle_epi8(blocks,
                                _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1)));
 }
@@ -294,8 +311,7 @@ HWY_INLINE void Pack16(__m512i words, uint8_t* p) {
         _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15),
         _mm512_shuffle_epi8(words, _mm512_broadcast_i32x4(
                                        _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_castsi512_si256(packed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_extracti32x4_epi32(packed, 2));
+    Store48(packed, p);
 }
 
 // One 16 × 16 block of 24-bit pixels from scratch runs: run i's sixteen pixels at runs[i] + at (in
@@ -304,14 +320,71 @@ template <bool kBackwards, typename Runs, typename Rows>
 HWY_INLINE void TurnScratchBlock24(Runs runs, ptrdiff_t at, Rows rows) {
     const __m512i reverse = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
     __m512i v[16];
+#pragma GCC unroll 16
     for (int i = 0; i < 16; ++i) {
         const __m512i run = Widen16(runs[i] + at);
         v[i] = kBackwards ? _mm512_permutexvar_epi32(reverse, run) : run;
     }
     Transpose16(v);
+#pragma GCC unroll 16
     for (int j = 0; j < 16; ++j) {
         Pack16(v[j], rows[j]);
     }
+}
+
+// With VBMI, which Highway's AVX-512 target leaves out, one byte permute widens a run and one packs
+// a row. Only the functions below are compiled for it, and they run only where the processor has it.
+#define VIMO_TARGET_VBMI __attribute__((target(HWY_TARGET_STR ",avx512vbmi")))
+
+constexpr __mmask64 kBytes48 = 0xFFFFFFFFFFFF;
+
+// Sixteen 24-bit pixels at p as sixteen words, in memory order or (kBackwards) reversed.
+template <bool kBackwards>
+VIMO_TARGET_VBMI inline __m512i WidenByBytes(const uint8_t* p) {
+    alignas(64) static constexpr auto kSpread = [] {
+        std::array<uint8_t, 64> spread{};
+        for (int j = 0; j < 16; ++j) {
+            for (int c = 0; c < 4; ++c) {
+                // The fourth byte of a word is dropped by the pack: any source byte does.
+                spread[4 * j + c] = uint8_t(3 * (kBackwards ? 15 - j : j) + std::min(c, 2));
+            }
+        }
+        return spread;
+    }();
+    return _mm512_permutexvar_epi8(_mm512_load_si512(kSpread.data()), _mm512_maskz_loadu_epi8(kBytes48, p));
+}
+
+// Sixteen words packed to their 48 colour bytes at p.
+VIMO_TARGET_VBMI inline void PackByBytes(__m512i words, uint8_t* p) {
+    alignas(64) static constexpr auto kPack = [] {
+        std::array<uint8_t, 64> pack{};
+        for (int i = 0; i < 48; ++i) {
+            pack[i] = uint8_t(i / 3 * 4 + i % 3);
+        }
+        return pack;
+    }();
+    _mm512_mask_storeu_epi8(p, kBytes48, _mm512_permutexvar_epi8(_mm512_load_si512(kPack.data()), words));
+}
+
+// TurnScratchBlock24 by byte permutes, a backward run reversed as it is widened.
+template <bool kBackwards, typename Runs, typename Rows>
+VIMO_TARGET_VBMI inline void TurnScratchBlock24ByBytes(Runs runs, ptrdiff_t at, Rows rows) {
+    __m512i v[16];
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) {
+        v[i] = WidenByBytes<kBackwards>(runs[i] + at);
+    }
+    Transpose16(v);
+#pragma GCC unroll 16
+    for (int j = 0; j < 16; ++j) {
+        PackByBytes(v[j], rows[j]);
+    }
+}
+
+// Whether the processor has VBMI.
+bool HasBytePermutes() {
+    static const bool has = __builtin_cpu_supports("avx512vbmi");
+    return has;
 }
 
 // A cache line from the scratch to the destination.
@@ -390,7 +463,7 @@ HWY_INLINE void StoreLine(const uint8_t* from, uint8_t* out) {
 constexpr int32_t kStaged24Columns = 64;
 constexpr int32_t kStaged24Rows = 256;
 
-template <bool kBackwards, bool kStreamed>
+template <bool kBackwards, bool kStreamed, bool kBytePermutes = false>
 void TurnStaged24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
                   int32_t left, int32_t top, int32_t width, int32_t height) {
     constexpr ptrdiff_t kRunBytes = kStaged24Rows * 3;
@@ -432,6 +505,12 @@ void TurnStaged24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
                     for (int j = 0; j < 16; ++j) {
                         blockRows[j] = rows[j] + 48 * k;
                     }
+#if HWY_TARGET == HWY_AVX3
+                    if constexpr (kBytePermutes) {
+                        TurnScratchBlock24ByBytes<kBackwards>(runs + 16 * k, at, blockRows);
+                        continue;
+                    }
+#endif
                     TurnScratchBlock24<kBackwards>(runs + 16 * k, at, blockRows);
                 }
                 for (int j = 0; j < 16; ++j) {
@@ -447,6 +526,18 @@ void TurnStaged24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
         _mm_sfence();
     }
 }
+
+#if HWY_TARGET == HWY_AVX3
+// TurnStaged24 with its blocks by byte permutes. The byte permutes inline only into functions
+// compiled for VBMI, so this one takes in every call below it.
+template <bool kBackwards, bool kStreamed>
+VIMO_TARGET_VBMI __attribute__((flatten)) void TurnStaged24ByBytes(const uint8_t* origin, ptrdiff_t stepX,
+                                                                 ptrdiff_t stepY, uint8_t* row0, ptrdiff_t outStep,
+                                                                 int32_t left, int32_t top, int32_t width,
+                                                                 int32_t height) {
+    TurnStaged24<kBackwards, kStreamed, true>(origin, stepX, stepY, row0, outStep, left, top, width, height);
+}
+#endif
 #endif
 #pragma GCC diagnostic pop
 
@@ -455,9 +546,19 @@ bool TurnWideBlocks(int32_t bytes, const uint8_t* origin, ptrdiff_t stepX, ptrdi
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX2
     VIMO_NOTE_VECTOR_LOOP();
     turn::lastTurnInWideBlocks = true;
+#if HWY_TARGET == HWY_AVX3
+    const bool byBytes = bytes == 3 && turn::bytePermutesAllowed && HasBytePermutes();
+#else
+    const bool byBytes = false;
+#endif
+    turn::lastTurnByBytePermutes = byBytes;
     auto strips = [&]<bool kBackwards, bool kStreamed>() {
         if (bytes == 4) {
             TurnWideTiles<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
+#if HWY_TARGET == HWY_AVX3
+        } else if (byBytes) {
+            TurnStaged24ByBytes<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
+#endif
         } else {
             TurnStaged24<kBackwards, kStreamed>(origin, stepX, stepY, row0, outStep, left, top, width, height);
         }

@@ -1,6 +1,7 @@
 // Quarter turns by vector loops (x86-64 builds with Highway): 24-bit pictures in 4 × 4 blocks, each
 // block's four runs of source pixels widened to words, transposed, and packed back; with AVX2 and
-// AVX-512, 24- and 32-bit pictures in 16 × 16 blocks written as whole cache lines.
+// AVX-512, 24- and 32-bit pictures in 16 × 16 blocks written as whole cache lines (24-bit ones at
+// AVX-512 widened and packed by VBMI's byte permutes where the processor has them).
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,11 @@ bool TurnWideBlocksVector(int32_t bytes, const uint8_t* origin, ptrdiff_t stepX,
 // it with the reference.
 namespace turn {
 inline bool lastTurnInWideBlocks = false;
+// Whether it was a 24-bit one at AVX-512 whose runs were widened and rows packed by VBMI's byte
+// permutes (where the processor has them).
+inline bool lastTurnByBytePermutes = false;
+// Cleared by the tests, to run the AVX-512 24-bit blocks without VBMI on a processor that has it.
+inline bool bytePermutesAllowed = true;
 }  // namespace turn
 
 }  // namespace vimo

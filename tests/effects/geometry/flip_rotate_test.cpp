@@ -229,7 +229,8 @@ TEST(CopyOriented, TurnedBlocksByVectorsMatchTheCodecLoop) {
 // rows. The grid is shifted to where lines start and the frame it leaves is run pixel by pixel;
 // below AVX2 the 4 x 4 blocks run. At every level the machine has: sides below, at and around the
 // blocks' least, bands, groups and their chunks cut short, strides that keep every row on one
-// alignment, and destinations large enough to be stored past the caches.
+// alignment, and destinations large enough to be stored past the caches. At AVX-512 24-bit blocks
+// run both by VBMI's byte permutes, where the processor has them, and without.
 TEST(CopyOriented, TurnedWideBlocksMatchTheCodecLoop) {
     struct Shape {
         int32_t bits, width, height;  // the source's; the destination is height x width
@@ -239,7 +240,7 @@ TEST(CopyOriented, TurnedWideBlocksMatchTheCodecLoop) {
                             {32, 64, 48, false},    {32, 100, 70, false},  {32, 261, 134, false},
                             {32, 600, 530, false},  {32, 1400, 1536, true}, {24, 40, 127, false},
                             {24, 40, 128, false},   {24, 31, 200, false},  {24, 300, 200, false},
-                            {24, 600, 130, false},  {24, 1900, 1536, true}};
+                            {24, 600, 130, false},  {24, 77, 333, false},  {24, 1900, 1536, true}};
     std::mt19937 rng(14);
     fxtest::ForEachVectorLevel([&](vimo::VectorLevel level) {
         for (const Shape& shape : shapes) {
@@ -256,20 +257,34 @@ TEST(CopyOriented, TurnedWideBlocksMatchTheCodecLoop) {
             const vimo::LoopPath path = wide || (shape.bits == 24 && level != vimo::VectorLevel::kSse2)
                                             ? vimo::LoopPath::Vector
                                             : vimo::LoopPath::Formats;
-            for (Orientation o : {Orientation::RotateClockwise, Orientation::Transverse, Orientation::Transpose,
-                                  Orientation::RotateCounterClockwise}) {
-                const std::string what = std::string(vimo::VectorLevelName(level)) + " " +
-                                         std::to_string(shape.bits) + " bits " + std::to_string(shape.width) + "x" +
-                                         std::to_string(shape.height) + " orientation " + std::to_string(int(o));
-                vimo::turn::lastTurnInWideBlocks = false;
-                fxtest::ExpectSameResult(
-                    shape.height, shape.width, shape.bits, path,
-                    [&](const LockedPicture& d) {
-                        vimo::CopyOriented(source, d, o);
-                        EXPECT_EQ(vimo::turn::lastTurnInWideBlocks, wide) << what;
-                    },
-                    [&](const LockedPicture& d) { vimo::CopyOrientedReference(source, d, o); }, what);
+            const bool permutesToo = wide && shape.bits == 24 && level == vimo::VectorLevel::kAvx512;
+            for (bool permutes : {false, true}) {
+                if (permutes && !permutesToo) {
+                    continue;
+                }
+                vimo::turn::bytePermutesAllowed = permutes;
+                const bool byBytes = permutes && __builtin_cpu_supports("avx512vbmi");
+                for (Orientation o : {Orientation::RotateClockwise, Orientation::Transverse,
+                                      Orientation::Transpose, Orientation::RotateCounterClockwise}) {
+                    const std::string what = std::string(vimo::VectorLevelName(level)) + (byBytes ? " VBMI " : " ") +
+                                             std::to_string(shape.bits) + " bits " + std::to_string(shape.width) +
+                                             "x" + std::to_string(shape.height) + " orientation " +
+                                             std::to_string(int(o));
+                    vimo::turn::lastTurnInWideBlocks = false;
+                    vimo::turn::lastTurnByBytePermutes = !byBytes;
+                    fxtest::ExpectSameResult(
+                        shape.height, shape.width, shape.bits, path,
+                        [&](const LockedPicture& d) {
+                            vimo::CopyOriented(source, d, o);
+                            EXPECT_EQ(vimo::turn::lastTurnInWideBlocks, wide) << what;
+                            if (wide) {
+                                EXPECT_EQ(vimo::turn::lastTurnByBytePermutes, byBytes) << what;
+                            }
+                        },
+                        [&](const LockedPicture& d) { vimo::CopyOrientedReference(source, d, o); }, what);
+                }
             }
+            vimo::turn::bytePermutesAllowed = true;
         }
     });
     // The largest destinations are ones the blocks store past the caches.
