@@ -99,8 +99,10 @@ void TurnBlocks24(const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8
 
 // GCC 12's AVX-512 intrinsics start their results from _mm512_undefined_epi32(), which it then
 // reports as possibly uninitialised.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #if HWY_TARGET == HWY_AVX3
 // Sixteen runs of sixteen words transposed: run i's word j goes to lane i of row j. The blocks'
 // loops are unrolled whole, so that their sixteen vectors stay in registers.
@@ -539,7 +541,9 @@ VIMO_TARGET_VBMI __attribute__((flatten)) void TurnStaged24ByBytes(const uint8_t
 }
 #endif
 #endif
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 bool TurnWideBlocks(int32_t bytes, const uint8_t* origin, ptrdiff_t stepX, ptrdiff_t stepY, uint8_t* row0,
                     ptrdiff_t outStep, int32_t left, int32_t top, int32_t width, int32_t height, bool streamed) {
